@@ -1,0 +1,225 @@
+#pragma once
+// The chart of the program: a series list drawn by QCustomPlot, a legend with a visibility
+// check box per series, point marks with texts from a callback, an overlay layer for
+// everything redrawn on mouse moves, rectangle zoom and the pixel/value conversions.
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class QCustomPlot;
+class QCPPainter;
+class QCPLayer;
+class QListWidget;
+class QListWidgetItem;
+class QMouseEvent;
+class QPainter;
+
+namespace varnel {
+
+class Chart;
+class SeriesPlottable;
+class MarksLayerable;
+class OverlayLayerable;
+
+enum class SeriesKind {
+  Line,      // points kept sorted by x on insertion; equal x keep their arrival order
+  FastLine,  // points kept in their order of arrival
+};
+
+// One series of a chart. The chart owns its series; a series' points are contiguous
+// arrays of doubles that numeric code may read directly.
+class ChartSeries {
+ public:
+  SeriesKind Kind() const { return kind_; }
+  bool IsFastLine() const { return kind_ == SeriesKind::FastLine; }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title);
+  QColor Color() const { return color_; }
+  void SetColor(const QColor& c);
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+  int PenWidth() const { return penWidth_; }
+  void SetPenWidth(int w) { penWidth_ = w; }
+  bool Visible() const { return visible_; }
+  void SetVisible(bool v);
+  bool PointerVisible() const { return pointer_; }
+  void SetPointerVisible(bool v) { pointer_ = v; }
+
+  int Count() const { return static_cast<int>(x_.size()); }
+  double X(int i) const { return x_[static_cast<size_t>(i)]; }
+  double Y(int i) const { return y_[static_cast<size_t>(i)]; }
+  std::span<const double> Xs() const { return x_; }
+  std::span<const double> Ys() const { return y_; }
+  double MaxX() const;
+  double MaxY() const;
+  double MinX() const;
+  double MinY() const;
+
+  // Adds one point; returns its index. Line series insert after every point whose x is
+  // less than or equal to the new one; appending in ascending x costs O(1).
+  int Add(double x, double y);
+  // Adds many points at once (the same order rules as Add, one sort at most).
+  void AddPoints(std::span<const double> xs, std::span<const double> ys);
+  void Delete(int i);
+  void Clear();
+  void SetY(int i, double y) { y_[static_cast<size_t>(i)] = y; }
+
+  // Marks: when on, each point whose MarkText is not empty shows a label. MarkPoints, when
+  // set, names the only points that can have a label, so drawing need not ask every point.
+  bool MarksVisible() const { return marksVisible_; }
+  void SetMarksVisible(bool v) { marksVisible_ = v; }
+  int MarksFontSize() const { return marksFontSize_; }
+  void SetMarksFontSize(int s) { marksFontSize_ = s; }
+  std::function<std::string(const ChartSeries&, int)> MarkText;
+  std::function<std::vector<int>(const ChartSeries&)> MarkPoints;
+
+  Chart* Owner() const { return chart_; }
+
+ private:
+  friend class Chart;
+  friend class SeriesPlottable;
+  friend class MarksLayerable;
+  ChartSeries(Chart* chart, SeriesKind kind);
+
+  Chart* chart_;
+  SeriesKind kind_;
+  std::string title_;
+  QColor color_ = Qt::red;
+  int tag_ = 0;
+  int penWidth_ = 1;
+  bool visible_ = true;
+  bool pointer_ = false;
+  bool marksVisible_ = false;
+  int marksFontSize_ = 8;
+  std::vector<double> x_, y_;
+  SeriesPlottable* plottable_ = nullptr;
+  // Label rectangles of the last drawing, for the mark hit test.
+  std::vector<std::pair<QRect, int>> markRects_;
+};
+
+enum class LegendPosition { Top, Right };
+
+class Chart : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Chart(QWidget* parent = nullptr);
+  ~Chart() override;
+
+  // Series list, in drawing order.
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  ChartSeries& Series(int i) const { return *series_[static_cast<size_t>(i)]; }
+  int IndexOf(const ChartSeries* s) const;
+  // Adds a new series at the end; it gets the next free colour of the palette.
+  ChartSeries& AddSeries(SeriesKind kind, const std::string& title = {});
+  void RemoveSeries(int i);
+  void RemoveAllSeries();
+
+  // The automatic palette.
+  static QColor PaletteColor(int i);
+  static int PaletteSize();
+
+  // Titles.
+  void SetTitle(const std::string& text);
+  std::string Title() const;
+  void SetBottomAxisTitle(const std::string& text);
+  void SetLeftAxisTitle(const std::string& text, const QString& fontFamily = {});
+  std::string BottomAxisTitle() const;
+  std::string LeftAxisTitle() const;
+
+  // Legend.
+  void SetLegendVisible(bool v);
+  bool LegendVisible() const;
+  void SetLegendPosition(LegendPosition p);
+  QListWidget* Legend() const { return legend_; }
+
+  // Axes and look.
+  void SetLeftAxisLog(bool log);
+  void SetBottomAxisLog(bool log);
+  bool LeftAxisLog() const;
+  bool BottomAxisLog() const;
+  void SetView3D(bool on);
+  bool View3D() const { return view3D_; }
+  void SetZoomEnabled(bool on) { zoomEnabled_ = on; }
+  bool ZoomEnabled() const { return zoomEnabled_; }
+  // Drops a rectangle drag in progress (a handler that takes the mouse for itself).
+  void CancelZoomDrag();
+  // Fits the axes to the data of the visible series.
+  void ResetZoom();
+
+  // Redraws everything (data, marks, overlay).
+  void Repaint();
+  // Redraws only the marks and the overlay; the data layer is left as it is.
+  void RepaintMarks();
+  // Redraws only the overlay.
+  void RepaintOverlay();
+  // Drawn on the overlay after the chart, in widget pixel coordinates.
+  std::function<void(QPainter&)> OnAfterDraw;
+
+  // Pixel/value conversion on the bottom and left axes (widget pixel coordinates).
+  double XPixelToValue(double px) const;
+  double YPixelToValue(double py) const;
+  double XValueToPixel(double x) const;
+  double YValueToPixel(double y) const;
+  QRect PlotRect() const;
+
+  // Hit tests in widget pixel coordinates: the point index of the mark of series i under
+  // pos, or -1; and the series and point under pos (within a few pixels), or -1.
+  int MarkAt(int seriesIndex, QPoint pos) const;
+  struct SeriesHit {
+    int series = -1;
+    int point = -1;
+  };
+  SeriesHit SeriesAt(QPoint pos) const;
+
+  QCustomPlot* Plot() const { return plot_; }
+  // The plot's own widget coordinates equal the chart's minus this offset.
+  QPoint PlotOffset() const;
+
+ signals:
+  void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
+  void MouseMove(Qt::KeyboardModifiers mods, QPoint pos);
+  void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
+  void MouseLeave();
+  void ClickSeries(int seriesIndex, int pointIndex, Qt::MouseButton button, Qt::KeyboardModifiers mods,
+                   QPoint pos);
+  void ClickLegend(int seriesIndex, Qt::MouseButton button);
+  void SeriesVisibilityChanged(int seriesIndex, bool visible);
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override;
+
+ private:
+  friend class ChartSeries;
+  friend class SeriesPlottable;
+  friend class MarksLayerable;
+  friend class OverlayLayerable;
+  void SeriesChanged(ChartSeries& s);
+  void RebuildLegend();
+  void UpdateLegendItem(int i);
+  QColor NextFreeColor() const;
+
+  QCustomPlot* plot_ = nullptr;
+  QListWidget* legend_ = nullptr;
+  class QBoxLayout* layout_ = nullptr;
+  class QCPTextElement* title_ = nullptr;
+  QCPLayer* marksLayer_ = nullptr;
+  QCPLayer* overlayLayer_ = nullptr;
+  MarksLayerable* marks_ = nullptr;
+  OverlayLayerable* overlay_ = nullptr;
+  std::vector<std::unique_ptr<ChartSeries>> series_;
+  LegendPosition legendPos_ = LegendPosition::Top;
+  bool view3D_ = true;
+  bool zoomEnabled_ = true;
+  bool zooming_ = false;
+  bool rangeDirty_ = true;
+  QPoint zoomStart_, zoomEnd_;
+};
+
+}  // namespace varnel

@@ -1,0 +1,14 @@
+// Test entry point: a QApplication exists for every test (window tests need one; the
+// platform is offscreen), and the process decimal separator starts as ".".
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "text/NumberText.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  varnel::SetDecimalSeparator('.');
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
