@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QBoxLayout;
+class QCPTextElement;
 class QCustomPlot;
 class QCPPainter;
 class QCPLayer;
@@ -153,23 +155,27 @@ class Chart : public QWidget {
   // Fits the axes to the data of the visible series.
   void ResetZoom();
 
-  // Redraws everything (data, marks, overlay).
+  // Redraws everything (data, marks, overlay) at the next turn of the event loop; many
+  // calls in one command make one drawing.
   void Repaint();
+  // Redraws everything now.
+  void RepaintNow();
   // Redraws only the marks and the overlay; the data layer is left as it is.
   void RepaintMarks();
   // Redraws only the overlay.
   void RepaintOverlay();
-  // Drawn on the overlay after the chart, in widget pixel coordinates.
+  // Drawn on the overlay after the chart.
   std::function<void(QPainter&)> OnAfterDraw;
 
-  // Pixel/value conversion on the bottom and left axes (widget pixel coordinates).
+  // Pixel/value conversion on the bottom and left axes. All pixel positions of the chart
+  // (mouse signals, hit tests, the after-draw hook) are in the coordinates of Plot().
   double XPixelToValue(double px) const;
   double YPixelToValue(double py) const;
   double XValueToPixel(double x) const;
   double YValueToPixel(double y) const;
   QRect PlotRect() const;
 
-  // Hit tests in widget pixel coordinates: the point index of the mark of series i under
+  // Hit tests: the point index of the mark of series i under
   // pos, or -1; and the series and point under pos (within a few pixels), or -1.
   int MarkAt(int seriesIndex, QPoint pos) const;
   struct SeriesHit {
@@ -179,8 +185,6 @@ class Chart : public QWidget {
   SeriesHit SeriesAt(QPoint pos) const;
 
   QCustomPlot* Plot() const { return plot_; }
-  // The plot's own widget coordinates equal the chart's minus this offset.
-  QPoint PlotOffset() const;
 
  signals:
   void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
@@ -200,15 +204,15 @@ class Chart : public QWidget {
   friend class SeriesPlottable;
   friend class MarksLayerable;
   friend class OverlayLayerable;
-  void SeriesChanged(ChartSeries& s);
   void RebuildLegend();
   void UpdateLegendItem(int i);
   QColor NextFreeColor() const;
+  void UpdateRange();
 
   QCustomPlot* plot_ = nullptr;
   QListWidget* legend_ = nullptr;
-  class QBoxLayout* layout_ = nullptr;
-  class QCPTextElement* title_ = nullptr;
+  QBoxLayout* layout_ = nullptr;
+  QCPTextElement* title_ = nullptr;
   QCPLayer* marksLayer_ = nullptr;
   QCPLayer* overlayLayer_ = nullptr;
   MarksLayerable* marks_ = nullptr;
@@ -218,6 +222,7 @@ class Chart : public QWidget {
   bool view3D_ = true;
   bool zoomEnabled_ = true;
   bool zooming_ = false;
+  bool zoomed_ = false;
   bool rangeDirty_ = true;
   QPoint zoomStart_, zoomEnd_;
 };
