@@ -45,6 +45,10 @@ bool RunFileDialog(FileDialogState& st, bool save) {
   dlg.setDefaultSuffix(Suffix(st.defaultExt));
   if (!save || !st.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!st.fileName.empty()) dlg.selectFile(Q(st.fileName));
+  if (st.onTypeChange)
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& f) {
+      st.onTypeChange(static_cast<int>(filters.indexOf(f)) + 1);
+    });
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   st.fileName = dlg.selectedFiles().first().toStdString();
   const int idx = filters.indexOf(dlg.selectedNameFilter());

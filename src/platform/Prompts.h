@@ -26,6 +26,8 @@ struct FileDialogState {
   std::string fileName;    // in: proposed name; out: chosen path
   int filterIndex = 1;     // 1-based, in and out
   bool overwritePrompt = false;
+  // Called with the new 1-based index when the user picks another file type.
+  std::function<void(int)> onTypeChange;
 };
 
 class Prompts {

@@ -1,0 +1,7 @@
+#include "app/Chooser.h"
+
+namespace varnel {
+
+TFrmChooser::TFrmChooser(QWidget* parent) : QDialog(parent) { setWindowTitle("Выберите вид статистики"); }
+
+}  // namespace varnel

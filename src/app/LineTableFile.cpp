@@ -1,0 +1,24 @@
+#include "app/LineTableFile.h"
+
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+void LoadLineTableFile(const std::string& path, std::vector<std::string>& values) {
+  values.clear();
+  if (!FileExists(path)) return;
+  TextFileReader f(path);
+  while (!f.AtEndOfFile()) {
+    const double v = f.ReadNumberToken();
+    f.SkipLine();
+    SetDecimalSeparator('.');
+    values.push_back(FormatGeneral(v, 15, 0));
+  }
+}
+
+void SaveLineTableFile(const std::string& path, const std::vector<std::string>& values) {
+  WriteTextLines(path, values);
+}
+
+}  // namespace varnel

@@ -1,0 +1,559 @@
+#include "app/Tessan.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/LineTable.h"
+#include "app/LineTableFile.h"
+#include "app/PeakSearch.h"
+#include "app/RangeDrag.h"
+#include "app/SpectrumColors.h"
+#include "curves/CalcCurve.h"
+#include "platform/Chart.h"
+#include "platform/ErrorGuard.h"
+#include "platform/StatusBar.h"
+#include "platform/StringGrid.h"
+#include "text/Errors.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+const char* const kMainCaption = "Установка \"Тарвен\". Обработчик спектров";
+const char* const kLineTableFile = "TableValues.txt";
+
+namespace {
+constexpr const char* kNoFileChosen = "Файл не выбран!";
+constexpr const char* kSpectraLoaded = "Спектров загружено: ";
+constexpr const char* kTolerance = "Погрешность: ";
+}  // namespace
+
+TFrmMAIN::TFrmMAIN(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle(QString::fromUtf8(kMainCaption));
+  QFont f = font();
+  f.setPixelSize(13);
+  setFont(f);
+  BuildLayout();
+  BuildMenus();
+  resize(959, 752 + menuBar()->sizeHint().height());
+
+  OpenFileDialog.title = "Выберите файл спектра";
+  OpenFileDialog.filter = "Текстовые файлы (*.txt)|*.txt|Файлы спектра (*.spectrs)|*.spectrs";
+  OpenFileDialog.defaultExt = "*.txt";
+  OpenFileDialog.onTypeChange = [this](int i) { ErrorGuard([&] { OpenFileDialogTypeChange(i); }); };
+  SaveChartDialog.title = "Сохранить спектры как";
+  SaveChartDialog.filter = "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf";
+  SaveChartDialog.defaultExt = "*.bmp";
+  SaveChartDialog.fileName = "ChartOut";
+  SaveChartDialog.overwritePrompt = true;
+  SaveDataDialog.title = "Сохранить пики как";
+  SaveDataDialog.filter = "Text Files (*.txt)|*.txt";
+  SaveDataDialog.defaultExt = "*.txt";
+  SaveDataDialog.fileName = "Peaks";
+}
+
+TFrmMAIN::~TFrmMAIN() = default;
+
+void TFrmMAIN::BuildLayout() {
+  auto* upper = new QWidget(this);
+  auto* upperLayout = new QHBoxLayout(upper);
+  upperLayout->setContentsMargins(0, 0, 0, 0);
+  upperLayout->setSpacing(2);
+  ValueListSpectr = new TValueListEditor(upper);
+  ValueListSpectr->setFixedWidth(139);
+  upperLayout->addWidget(ValueListSpectr);
+  Panel1 = new QWidget(upper);
+  auto* p1 = new QVBoxLayout(Panel1);
+  p1->setContentsMargins(0, 0, 0, 0);
+  ChartOut = new Chart(Panel1);
+  ChartOut->SetTitle("Спектры");
+  ChartOut->SetBottomAxisTitle("Дл.волны, нм");
+  ChartOut->SetLeftAxisTitle("I", "Perpetua Titling MT");
+  ChartOut->SetLegendPosition(LegendPosition::Top);
+  p1->addWidget(ChartOut);
+  upperLayout->addWidget(Panel1, 1);
+
+  Panel2 = new QWidget(this);
+  auto* p2 = new QVBoxLayout(Panel2);
+  p2->setContentsMargins(0, 0, 0, 0);
+  SGStats = new StringGrid(Panel2);
+  SGStats->SetDefaultColWidth(75);
+  SGStats->SetRowCount(2);
+  SGStats->SetColCount(5);
+  SGStats->SetFixedRows(1);
+  SGStats->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SGStats->setSelectionMode(QAbstractItemView::SingleSelection);
+  SGStats->setContextMenuPolicy(Qt::CustomContextMenu);
+  SGStats->setMouseTracking(true);
+  p2->addWidget(SGStats);
+
+  Separator = new QSplitter(Qt::Vertical, this);
+  Separator->setHandleWidth(4);
+  Separator->setChildrenCollapsible(false);
+  Separator->addWidget(upper);
+  Separator->addWidget(Panel2);
+  Separator->setStretchFactor(0, 1);
+  Separator->setStretchFactor(1, 0);
+  Separator->setSizes({640, 89});
+  setCentralWidget(Separator);
+
+  StatusMain = new PanelStatusBar({150, 200, 50}, this);
+  StatusMain->setFixedHeight(21);
+  setStatusBar(StatusMain);
+  StatusMain->SetPanelText(1, "Спектров загружено: 0");
+
+  ValueListSpectr->RangeRows = [this] { return std::pair<int, int>(ws.RangeFirst, ws.RangeLast); };
+  ValueListSpectr->OnKeyPress = [this](QChar c) {
+    bool accept = false;
+    ErrorGuard([&] { accept = ValueListSpectrKeyPress(c); });
+    return accept;
+  };
+  ValueListSpectr->OnValidate = [this] { ErrorGuard([&] { ValueListSpectrValidate(); }); };
+  connect(ValueListSpectr, &TValueListEditor::MouseDown, this, [this](Qt::MouseButton b, QPoint p) {
+    ErrorGuard([&] { ValueListSpectrMouseDown(b, p); });
+  });
+  connect(ValueListSpectr, &TValueListEditor::MouseMove, this,
+          [this](QPoint p) { ErrorGuard([&] { ValueListSpectrMouseMove(p); }); });
+  connect(ValueListSpectr, &TValueListEditor::MouseUp, this, [this](Qt::MouseButton b, QPoint p) {
+    ErrorGuard([&] { ValueListSpectrMouseUp(b, p); });
+  });
+  connect(ValueListSpectr, &TValueListEditor::MouseLeft, this, [this] { ErrorGuard([&] { CMMouseLeave(); }); });
+
+  connect(ChartOut, &Chart::ClickSeries, this,
+          [this](int s, int p, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+            ErrorGuard([&] { ChartOutClickSeries(s, p, b); });
+          });
+  connect(ChartOut, &Chart::MouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
+    ErrorGuard([&] { ChartOutMouseDown(b, p); });
+  });
+  connect(ChartOut, &Chart::MouseMove, this,
+          [this](Qt::KeyboardModifiers, QPoint p) { ErrorGuard([&] { ChartOutMouseMove(p); }); });
+  connect(ChartOut, &Chart::MouseUp, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
+    ErrorGuard([&] { ChartOutMouseUp(b, p); });
+  });
+  connect(ChartOut, &Chart::MouseLeave, this, [this] { ErrorGuard([&] { ChartOutMouseLeave(); }); });
+  ChartOut->OnAfterDraw = [this](QPainter& p) { DrawDragLine(p); };
+}
+
+void TFrmMAIN::BuildMenus() {
+  auto add = [this](QMenu* menu, QAction*& action, const char* caption, auto handler) {
+    action = menu->addAction(QString::fromUtf8(caption));
+    if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
+      connect(action, &QAction::triggered, this, [this, handler] { ErrorGuard([&] { (this->*handler)(); }); });
+  };
+  QMenu* file = menuBar()->addMenu("Файл");
+  add(file, N3, "Открыть", &TFrmMAIN::N3Click);
+  add(file, N11, "Добавить", &TFrmMAIN::N11Click);
+  add(file, N4, "Сохранить пики", nullptr);
+  add(file, Origin1, "Экспорт пиков в Origin", nullptr);
+  add(file, N13, "Сохранить картинку", nullptr);
+  file->addSeparator();
+  add(file, N1, "Выход", nullptr);
+  connect(N1, &QAction::triggered, this, &QWidget::close);
+
+  QMenu* opts = menuBar()->addMenu("Опции");
+  add(opts, N8, "Калькулятор", nullptr);
+  add(opts, N23, "Плоский вид", nullptr);
+  add(opts, N9, "Скрыть таблицу линий", nullptr);
+  add(opts, N10, "Скрыть легенду", nullptr);
+  add(opts, N18, "Скрыть статистику", nullptr);
+  add(opts, N21, "Трассировка значений", nullptr);
+  add(opts, N12, "Очистить", &TFrmMAIN::N12Click);
+  add(opts, N24, "Сбросить всё", &TFrmMAIN::N24Click);
+  add(opts, N14, "Выделить максимумы", &TFrmMAIN::N14Click);
+  add(opts, N15, "Изменить погрешность пиков", &TFrmMAIN::N15Click);
+  add(opts, N16, "Рассчитать температурные кривые", nullptr);
+  add(opts, N17, "Настройки", nullptr);
+
+  QMenu* modules = menuBar()->addMenu("Модули");
+  add(modules, N26, "Обработка ВАХ", nullptr);
+  QMenu* about = menuBar()->addMenu("О программе");
+  add(about, N7, "Справка", nullptr);
+
+  PopupMenuStats = new QMenu(this);
+  add(PopupMenuStats, N19, "Удалить выделение", nullptr);
+  add(PopupMenuStats, N22, "Сортировать", nullptr);
+  add(PopupMenuStats, Origin2, "Экспортировать в Origin", nullptr);
+  add(PopupMenuStats, N20, "Обновить", nullptr);
+  connect(SGStats, &QWidget::customContextMenuRequested, this,
+          [this](QPoint p) { PopupMenuStats->popup(SGStats->viewport()->mapToGlobal(p)); });
+}
+
+// ---- life cycle ----
+
+void TFrmMAIN::FormCreate() {
+  try {
+    LoadLineTable();
+  } catch (const std::exception& e) {
+    // The rows read before the bad token stay; the rest of the creation runs.
+    lineTableLoadFailed_ = true;
+    ShowGeneralError(e.what());
+  }
+  ws.PeakTolerance = 0.075;
+  ws.PeakIndexList.clear();
+  ws.CurvePeaksList.clear();
+  ws.NextSeriesTag = 0;
+  ws.FirstK = 1.5f;
+  ShowTolerance();
+  StatusMain->SetPanelText(1, "Спектров загружено: 0");
+  SGStats->SetCell(0, 0, " N линии");
+  ComboN = new QComboBox(Panel2);
+  QFont cf = ComboN->font();
+  cf.setPointSize(12);
+  ComboN->setFont(cf);
+  ComboN->setEditable(true);
+  ComboN->hide();
+  SGStats->verticalHeader()->setDefaultSectionSize(ComboN->sizeHint().height());
+  ws.RangeFirst = 1;
+  ws.RangeLast = ValueListSpectr->RowCountN();
+  FillLineCombo();
+  ws.TraceOn = false;
+  ws.RangeDragging = false;
+  ws.RangeDragEnd = 2;
+  ws.RangeDragOrigin = -1;
+  ws.StatColumnCount = 0;
+  ws.HintRow = 0;
+  ws.HintCol = 0;
+  ws.MarkMoving = false;
+  ws.MovingSeries = -1;
+  ws.MovingPoint = -1;
+}
+
+void TFrmMAIN::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  SaveLineTable();
+  ws.ClearPeakIndex();
+  ws.ClearCurvePeaks();
+  ChartOut->RemoveAllSeries();
+  if (FrmCurves) FrmCurves->ChartCurves->RemoveAllSeries();
+}
+
+void TFrmMAIN::closeEvent(QCloseEvent* ev) {
+  ErrorGuard([&] { FormClose(); });
+  ev->accept();
+  QApplication::quit();
+}
+
+// ---- status ----
+
+void TFrmMAIN::ShowSpectraCount() {
+  StatusMain->SetPanelText(1, kSpectraLoaded + FormatInteger(ChartOut->SeriesCount()));
+}
+
+void TFrmMAIN::ShowTolerance() {
+  StatusMain->SetPanelText(0, kTolerance + FormatGeneral(ws.PeakTolerance, 15, 0));
+}
+
+// ---- reset ----
+
+void TFrmMAIN::N12Click() {
+  ChartOut->RemoveAllSeries();
+  ChartOut->Repaint();
+  ws.NextSeriesTag = 0;
+  ws.StatColumnCount = 0;
+  ws.ClearPeakIndex();
+  StatusMain->SetPanelText(1, "Спектров загружено: 0");
+}
+
+void TFrmMAIN::N24Click() {
+  ws.ClearCurvePeaks();
+  N12Click();
+  ws.RangeFirst = 1;
+  ws.RangeLast = ValueListSpectr->RowCountN();
+  ValueListSpectr->viewport()->update();
+  SGStats->SetRowCount(2);
+  SGStats->SetColCount(5);
+  SGStats->ClearCells();
+  SGStats->SetCell(0, 0, " N линии");
+}
+
+// ---- loading ----
+
+void TFrmMAIN::LoadChosenFile(const FileDialogState& dlg) {
+  if (dlg.filterIndex == 1)
+    LoadTextSpectrum(dlg.fileName);
+  else
+    LoadSpectrsFile(dlg.fileName);
+}
+
+void TFrmMAIN::N3Click() {
+  if (!Prompts::Current().OpenFile(OpenFileDialog)) {
+    Prompts::Current().Message(kNoFileChosen, MessageIcon::Information);
+    return;
+  }
+  N24Click();
+  ChartOut->RemoveAllSeries();
+  LoadChosenFile(OpenFileDialog);
+  RefreshStats();
+  ShowSpectraCount();
+}
+
+void TFrmMAIN::N11Click() {
+  if (!Prompts::Current().OpenFile(OpenFileDialog)) {
+    Prompts::Current().Message(kNoFileChosen, MessageIcon::Information);
+    return;
+  }
+  ws.ClearPeakIndex();
+  LoadChosenFile(OpenFileDialog);
+  if (!SGStats->Cell(1, 0).empty()) N14Click();
+  RefreshStats();
+  ShowSpectraCount();
+}
+
+void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s) {
+  s.SetMarksVisible(true);
+  s.SetMarksFontSize(8);
+  s.MarkText = [this](const ChartSeries& series, int i) { return OnGetMarkText(series, i); };
+  s.MarkPoints = [this](const ChartSeries& series) {
+    std::vector<int> out;
+    for (const auto& rec : ws.PeakIndexList)
+      if (rec.SeriesTag == series.Tag()) out.insert(out.end(), rec.Indices.begin(), rec.Indices.end());
+    return out;
+  };
+  s.SetTag(ws.NextSeriesTag++);
+  s.SetColor(SpectrumColor(s.Color(), s.Tag()));
+}
+
+void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
+  if (!FileExists(fileName)) return;
+  // The whole file is read before the series exists, so a bad file adds nothing.
+  std::vector<double> xs, ys;
+  {
+    TextFileReader reader(fileName);
+    reader.ReadPairs(xs, ys);
+  }
+  ChartSeries& s = ChartOut->AddSeries(SeriesKind::Line, std::filesystem::path(fileName).filename().string());
+  s.AddPoints(xs, ys);
+  SetupSpectrumSeries(s);
+  ChartOut->Repaint();
+}
+
+void TFrmMAIN::LoadSpectrsFile(const std::string&) {
+  throw EArgumentError("Spectra containers cannot be read yet");
+}
+
+void TFrmMAIN::OpenFileDialogTypeChange(int filterIndex) {
+  if (filterIndex != 1 && filterIndex != 2) throw EArgumentError("Assertion failure");
+}
+
+void TFrmMAIN::ChartOutClickSeries(int seriesIndex, int, Qt::MouseButton button) {
+  if (button != Qt::RightButton) return;
+  if (seriesIndex < 0 || seriesIndex >= ChartOut->SeriesCount()) return;
+  const int tag = ChartOut->Series(seriesIndex).Tag();
+  auto it = std::find_if(ws.PeakIndexList.begin(), ws.PeakIndexList.end(),
+                         [tag](const PeakIndexRec& r) { return r.SeriesTag == tag; });
+  if (it != ws.PeakIndexList.end()) ws.PeakIndexList.erase(it);
+  ChartOut->RemoveSeries(seriesIndex);
+  ChartOut->Repaint();
+  ShowSpectraCount();
+}
+
+// ---- peaks ----
+
+std::string TFrmMAIN::OnGetMarkText(const ChartSeries& series, int valueIndex) const {
+  std::string text;
+  for (const auto& rec : ws.PeakIndexList) {
+    if (rec.SeriesTag != series.Tag()) continue;
+    if (std::find(rec.Indices.begin(), rec.Indices.end(), valueIndex) != rec.Indices.end())
+      text = FormatGeneral(static_cast<double>(RoundToInteger(series.Y(valueIndex))), 15, 0);
+  }
+  return text;
+}
+
+void TFrmMAIN::N14Click() {
+  ws.ClearPeakIndex();
+  const int n = ValueListSpectr->RowCountN();
+  if (n < 1) return;
+  // Every wavelength of the range is parsed before any spectrum is searched; a row beyond
+  // the table reads as an empty cell and fails like one.
+  std::vector<double> lambdas;
+  std::vector<int> lines;
+  for (int j = ws.RangeFirst; j <= ws.RangeLast; ++j) {
+    lambdas.push_back(ParseNumber(j >= 1 && j <= n ? ValueListSpectr->Value(j) : std::string()));
+    lines.push_back(j);
+  }
+  for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
+    const ChartSeries& s = ChartOut->Series(i);
+    PeakIndexRec rec;
+    for (const LinePeak& p : FindSpectrumPeaks(s.Xs(), s.Ys(), lambdas, ws.PeakTolerance)) {
+      rec.Indices.push_back(p.point);
+      rec.Lines.push_back(lines[static_cast<size_t>(p.line)]);
+    }
+    rec.SeriesTag = s.Tag();
+    ws.PeakIndexList.push_back(std::move(rec));
+  }
+  ChartOut->Repaint();
+  BuildCurvePeaks();
+  PruneStatRows();
+  RefreshStats();
+}
+
+void TFrmMAIN::BuildCurvePeaks() {
+  ws.ClearCurvePeaks();
+  for (const auto& rec : ws.PeakIndexList) {
+    for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
+      const ChartSeries& s = ChartOut->Series(i);
+      if (s.Tag() != rec.SeriesTag) continue;
+      CurvePeaks cp;
+      cp.Title = s.Title();
+      cp.color = s.Color().rgb() & 0xFFFFFFu;
+      for (size_t j = 0; j < rec.Indices.size(); ++j) {
+        const int k = rec.Indices[j];
+        cp.points.push_back({s.X(k), s.Y(k), rec.Lines[j]});
+      }
+      ws.CurvePeaksList.push_back(std::move(cp));
+    }
+  }
+}
+
+void TFrmMAIN::N15Click() {
+  std::string text = FormatGeneral(ws.PeakTolerance, 15, 0);
+  if (Prompts::Current().InputBox("Погрешность определения пика", "Введите используемую погрешность", text))
+    Prompts::Current().Message("Успешно изменено", MessageIcon::Information);
+  else
+    Prompts::Current().Message("Ввод отменен", MessageIcon::Information);
+  double v = 0;
+  if (TryParseNumber(text, v)) ws.PeakTolerance = v;
+  ShowTolerance();
+}
+
+void TFrmMAIN::ChartOutMouseDown(Qt::MouseButton, QPoint pos) {
+  for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
+    const int p = ChartOut->MarkAt(i, pos);
+    if (p < 0) continue;
+    ws.MovingSeries = i;
+    ws.MovingPoint = p;
+    ws.MarkMoving = true;
+    StatusMain->SetPanelText(2, "mark moving");
+  }
+  // Dragging a label is not a zoom.
+  if (ws.MarkMoving) ChartOut->CancelZoomDrag();
+}
+
+void TFrmMAIN::ChartOutMouseMove(QPoint pos) {
+  if (ChartOut->SeriesCount() == 0) return;
+  if (!ws.MarkMoving) return;
+  if (ws.MovingSeries >= 0 && ws.MovingSeries < ChartOut->SeriesCount() &&
+      ws.MovingSeries < static_cast<int>(ws.PeakIndexList.size())) {
+    const ChartSeries& s = ChartOut->Series(ws.MovingSeries);
+    PeakIndexRec& rec = ws.PeakIndexList[static_cast<size_t>(ws.MovingSeries)];
+    auto q = std::find(rec.Indices.begin(), rec.Indices.end(), ws.MovingPoint);
+    if (q != rec.Indices.end() && s.Count() > 0) {
+      const double xm = ChartOut->XPixelToValue(pos.x());
+      int k = *q;
+      const int last = s.Count() - 1;
+      // The label moves along the points and stops at the series' ends.
+      if (s.X(k) < xm) {
+        while (k < last && s.X(k) < xm) ++k;
+      } else {
+        while (k > 0 && s.X(k) > xm) --k;
+      }
+      *q = k;
+      ws.MovingPoint = k;
+    }
+  }
+  dragLineX_ = pos.x();
+  ChartOut->RepaintMarks();
+}
+
+void TFrmMAIN::DrawDragLine(QPainter& p) {
+  if (!ws.MarkMoving || dragLineX_ < 0) return;
+  const QRect r = ChartOut->PlotRect();
+  p.setPen(QPen(Qt::red, 1, Qt::DotLine));
+  p.drawLine(dragLineX_, r.top(), dragLineX_, r.bottom());
+}
+
+void TFrmMAIN::ChartOutMouseUp(Qt::MouseButton, QPoint) { ChartOutMouseLeave(); }
+
+void TFrmMAIN::ChartOutMouseLeave() {
+  const bool wasMoving = ws.MarkMoving;
+  ws.MovingSeries = -1;
+  ws.MovingPoint = -1;
+  ws.MarkMoving = false;
+  dragLineX_ = -1;
+  StatusMain->SetPanelText(2, "");
+  // Only the marks and the overlay changed; the data layer needs no new drawing.
+  if (wasMoving) ChartOut->RepaintMarks();
+  BuildCurvePeaks();
+}
+
+// ---- line table ----
+
+void TFrmMAIN::LoadLineTable() {
+  std::vector<std::string> values;
+  try {
+    LoadLineTableFile(kLineTableFile, values);
+  } catch (...) {
+    ValueListSpectr->SetValues(values);
+    throw;
+  }
+  ValueListSpectr->SetValues(values);
+}
+
+void TFrmMAIN::SaveLineTable() {
+  // A table file that could not be read whole is kept aside before it is replaced, so the
+  // lines after the bad one are not lost.
+  if (lineTableLoadFailed_ && FileExists(kLineTableFile)) {
+    std::error_code ec;
+    std::filesystem::copy_file(kLineTableFile, std::string(kLineTableFile) + ".bak",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    lineTableLoadFailed_ = false;
+  }
+  SaveLineTableFile(kLineTableFile, ValueListSpectr->Values());
+}
+
+bool TFrmMAIN::ValueListSpectrKeyPress(QChar c) {
+  const char16_t u = c.unicode();
+  if (u == 8) {
+    const QModelIndex cur = ValueListSpectr->currentIndex();
+    if (cur.isValid() && cur.column() == 0) ValueListSpectr->DeleteRow(cur.row() + 1);
+    return true;
+  }
+  if (u == 13) {
+    ValueListSpectr->RenumberLines();
+    return true;
+  }
+  if (u < 32) return true;  // other control keys keep their usual editing meaning
+  return u == ',' || u == '.' || (u >= '0' && u <= '9');
+}
+
+void TFrmMAIN::ValueListSpectrValidate() { ValueListSpectr->RenumberLines(); }
+
+void TFrmMAIN::ValueListSpectrMouseDown(Qt::MouseButton button, QPoint pos) {
+  ValueListSpectr->viewport()->update();
+  RangeDragDown(ws, ValueListSpectr->DataRowAt(pos), button == Qt::LeftButton);
+}
+
+void TFrmMAIN::ValueListSpectrMouseMove(QPoint pos) {
+  if (!ws.RangeDragging) return;
+  if (RangeDragMove(ws, ValueListSpectr->DataRowAt(pos), ValueListSpectr->RowCountN()))
+    ValueListSpectr->viewport()->update();
+}
+
+void TFrmMAIN::ValueListSpectrMouseUp(Qt::MouseButton, QPoint pos) {
+  if (!ws.RangeDragging) return;
+  const bool commit = RangeDragUp(ws, ValueListSpectr->DataRowAt(pos), ValueListSpectr->RowCountN());
+  ValueListSpectr->viewport()->update();
+  if (commit) N14Click();
+}
+
+void TFrmMAIN::CMMouseLeave() {
+  if (!ws.RangeDragging) return;
+  RangeDragCancel(ws);
+  ValueListSpectr->viewport()->update();
+}
+
+}  // namespace varnel

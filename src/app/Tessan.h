@@ -1,0 +1,122 @@
+#pragma once
+// The main window: spectra chart, line table, statistics grid, status bar and menus, and
+// the workspace state they share.
+#include <QMainWindow>
+#include <string>
+
+#include "app/Workspace.h"
+#include "platform/Prompts.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QSplitter;
+class QWidget;
+
+namespace varnel {
+
+class Chart;
+class ChartSeries;
+class PanelStatusBar;
+class StringGrid;
+class TValueListEditor;
+class TFrmCurves;
+class TFrmChooser;
+
+extern const char* const kMainCaption;
+extern const char* const kLineTableFile;
+
+class TFrmMAIN : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TFrmMAIN(QWidget* parent = nullptr);
+  ~TFrmMAIN() override;
+
+  // The windows this one talks to; set by the start-up before FormCreate.
+  TFrmCurves* FrmCurves = nullptr;
+  TFrmChooser* FrmChooser = nullptr;
+
+  Workspace ws;
+
+  // Components.
+  TValueListEditor* ValueListSpectr = nullptr;
+  QWidget* Panel1 = nullptr;
+  Chart* ChartOut = nullptr;
+  QSplitter* Separator = nullptr;
+  QWidget* Panel2 = nullptr;
+  StringGrid* SGStats = nullptr;
+  PanelStatusBar* StatusMain = nullptr;
+  QComboBox* ComboN = nullptr;
+  FileDialogState OpenFileDialog;
+  FileDialogState SaveChartDialog;
+  FileDialogState SaveDataDialog;
+
+  // Menus.
+  QMenu* PopupMenuStats = nullptr;
+  QAction *N3 = nullptr, *N11 = nullptr, *N4 = nullptr, *Origin1 = nullptr, *N13 = nullptr, *N1 = nullptr;
+  QAction *N8 = nullptr, *N23 = nullptr, *N9 = nullptr, *N10 = nullptr, *N18 = nullptr, *N21 = nullptr;
+  QAction *N12 = nullptr, *N24 = nullptr, *N14 = nullptr, *N15 = nullptr, *N16 = nullptr, *N17 = nullptr;
+  QAction *N26 = nullptr, *N7 = nullptr;
+  QAction *N19 = nullptr, *N22 = nullptr, *Origin2 = nullptr, *N20 = nullptr;
+
+  // Life cycle.
+  void FormCreate();
+  void FormClose();
+
+  // Commands.
+  void N3Click();   // Открыть
+  void N11Click();  // Добавить
+  void N12Click();  // Очистить
+  void N24Click();  // Сбросить всё
+  void N14Click();  // Выделить максимумы
+  void N15Click();  // Изменить погрешность пиков
+
+  // Spectrum loading.
+  void LoadTextSpectrum(const std::string& fileName);
+  void LoadSpectrsFile(const std::string& fileName);
+  void OpenFileDialogTypeChange(int filterIndex);
+  void ChartOutClickSeries(int seriesIndex, int pointIndex, Qt::MouseButton button);
+  std::string OnGetMarkText(const ChartSeries& series, int valueIndex) const;
+
+  // Peaks.
+  void BuildCurvePeaks();
+  void ChartOutMouseDown(Qt::MouseButton button, QPoint pos);
+  void ChartOutMouseMove(QPoint pos);
+  void ChartOutMouseUp(Qt::MouseButton button, QPoint pos);
+  void ChartOutMouseLeave();
+
+  // Line table.
+  void LoadLineTable();
+  void SaveLineTable();
+  bool ValueListSpectrKeyPress(QChar c);
+  void ValueListSpectrValidate();
+  void ValueListSpectrMouseDown(Qt::MouseButton button, QPoint pos);
+  void ValueListSpectrMouseMove(QPoint pos);
+  void ValueListSpectrMouseUp(Qt::MouseButton button, QPoint pos);
+  void CMMouseLeave();
+
+  // Statistics.
+  void RefreshStats();
+  void PruneStatRows();
+  void FillLineCombo();
+
+  // Status panel 1.
+  void ShowSpectraCount();
+  void ShowTolerance();
+
+ protected:
+  void closeEvent(QCloseEvent* ev) override;
+
+ private:
+  void BuildLayout();
+  void BuildMenus();
+  void LoadChosenFile(const FileDialogState& dlg);
+  void SetupSpectrumSeries(ChartSeries& s);
+  void DrawDragLine(class QPainter& p);
+
+  bool lineTableLoadFailed_ = false;
+  bool closed_ = false;
+  int dragLineX_ = -1;
+};
+
+}  // namespace varnel

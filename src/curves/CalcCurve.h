@@ -1,0 +1,16 @@
+#pragma once
+// The temperature curves window.
+#include <QWidget>
+
+namespace varnel {
+
+class Chart;
+
+class TFrmCurves : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFrmCurves(QWidget* parent = nullptr);
+  Chart* ChartCurves = nullptr;
+};
+
+}  // namespace varnel

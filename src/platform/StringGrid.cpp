@@ -1,0 +1,89 @@
+#include "platform/StringGrid.h"
+
+#include <QHeaderView>
+
+namespace varnel {
+
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
+  verticalHeader()->setMinimumSectionSize(16);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(true);
+  setWordWrap(false);
+}
+
+void StringGrid::SetColCount(int n) {
+  const int old = columnCount();
+  setColumnCount(n);
+  for (int c = old; c < n; ++c)
+    for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::SetRowCount(int n) {
+  const int old = rowCount();
+  setRowCount(n);
+  for (int r = old; r < n; ++r) StyleRow(r);
+}
+
+void StringGrid::SetFixedRows(int n) {
+  fixedRows_ = n;
+  for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::SetDefaultColWidth(int w) { horizontalHeader()->setDefaultSectionSize(w); }
+
+std::string StringGrid::Cell(int col, int row) const {
+  const QTableWidgetItem* it = item(row, col);
+  return it ? it->text().toStdString() : std::string();
+}
+
+void StringGrid::SetCell(int col, int row, const std::string& text) {
+  if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount()) return;
+  QTableWidgetItem* it = item(row, col);
+  if (!it) {
+    it = new QTableWidgetItem();
+    setItem(row, col, it);
+    if (row < fixedRows_) {
+      it->setBackground(palette().button());
+      it->setFlags(Qt::ItemIsEnabled);
+    }
+  }
+  it->setText(QString::fromStdString(text));
+}
+
+void StringGrid::ClearCells() {
+  for (int r = 0; r < rowCount(); ++r)
+    for (int c = 0; c < columnCount(); ++c)
+      if (QTableWidgetItem* it = item(r, c)) it->setText(QString());
+}
+
+QPoint StringGrid::CellAt(QPoint viewportPos) const {
+  const int r = rowAt(viewportPos.y());
+  const int c = columnAt(viewportPos.x());
+  if (r < 0 || c < 0) return QPoint(-1, -1);
+  return QPoint(c, r);
+}
+
+void StringGrid::StyleRow(int row) {
+  for (int c = 0; c < columnCount(); ++c) {
+    QTableWidgetItem* it = item(row, c);
+    if (!it) {
+      it = new QTableWidgetItem();
+      setItem(row, c, it);
+    }
+    if (row < fixedRows_) {
+      it->setBackground(palette().button());
+      QFont f = it->font();
+      f.setBold(false);
+      it->setFont(f);
+      it->setFlags(Qt::ItemIsEnabled);
+    } else {
+      it->setBackground(QBrush());
+      it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,35 @@
+#pragma once
+// A grid of text cells addressed as (column, row), the top `fixedRows` rows drawn as
+// headers, like the string grids of the program's windows.
+#include <QTableWidget>
+#include <string>
+
+namespace varnel {
+
+class StringGrid : public QTableWidget {
+  Q_OBJECT
+ public:
+  explicit StringGrid(QWidget* parent = nullptr);
+
+  int ColCount() const { return columnCount(); }
+  int RowCount() const { return rowCount(); }
+  void SetColCount(int n);
+  void SetRowCount(int n);
+  int FixedRows() const { return fixedRows_; }
+  void SetFixedRows(int n);
+  void SetDefaultColWidth(int w);
+
+  std::string Cell(int col, int row) const;
+  void SetCell(int col, int row, const std::string& text);
+  // Texts of a whole row / column.
+  void ClearCells();
+
+  // The cell under a position of the viewport, (-1, -1) outside the cells.
+  QPoint CellAt(QPoint viewportPos) const;
+
+ private:
+  void StyleRow(int row);
+  int fixedRows_ = 1;
+};
+
+}  // namespace varnel
