@@ -156,8 +156,8 @@ void TFrmMAIN::BuildMenus() {
   QMenu* file = menuBar()->addMenu("Файл");
   add(file, N3, "Открыть", &TFrmMAIN::N3Click);
   add(file, N11, "Добавить", &TFrmMAIN::N11Click);
-  add(file, N4, "Сохранить пики", nullptr);
-  add(file, Origin1, "Экспорт пиков в Origin", nullptr);
+  add(file, N4, "Сохранить пики", &TFrmMAIN::N4Click);
+  add(file, Origin1, "Экспорт пиков в Origin", &TFrmMAIN::Origin1Click);
   add(file, N13, "Сохранить картинку", nullptr);
   file->addSeparator();
   add(file, N1, "Выход", nullptr);
@@ -183,10 +183,10 @@ void TFrmMAIN::BuildMenus() {
   add(about, N7, "Справка", nullptr);
 
   PopupMenuStats = new QMenu(this);
-  add(PopupMenuStats, N19, "Удалить выделение", nullptr);
-  add(PopupMenuStats, N22, "Сортировать", nullptr);
-  add(PopupMenuStats, Origin2, "Экспортировать в Origin", nullptr);
-  add(PopupMenuStats, N20, "Обновить", nullptr);
+  add(PopupMenuStats, N19, "Удалить выделение", &TFrmMAIN::N19Click);
+  add(PopupMenuStats, N22, "Сортировать", &TFrmMAIN::N22Click);
+  add(PopupMenuStats, Origin2, "Экспортировать в Origin", &TFrmMAIN::Origin2Click);
+  add(PopupMenuStats, N20, "Обновить", &TFrmMAIN::N20Click);
   connect(SGStats, &QWidget::customContextMenuRequested, this,
           [this](QPoint p) { PopupMenuStats->popup(SGStats->viewport()->mapToGlobal(p)); });
 }
@@ -229,6 +229,7 @@ void TFrmMAIN::FormCreate() {
   ws.MarkMoving = false;
   ws.MovingSeries = -1;
   ws.MovingPoint = -1;
+  ConnectStats();
 }
 
 void TFrmMAIN::FormClose() {

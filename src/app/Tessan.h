@@ -99,6 +99,19 @@ class TFrmMAIN : public QMainWindow {
   void RefreshStats();
   void PruneStatRows();
   void FillLineCombo();
+  void N19Click();      // Удалить выделение
+  void N22Click();      // Сортировать
+  void Origin2Click();  // Экспортировать в Origin
+  void N20Click();      // Обновить
+  void SGStatsMouseDown(Qt::MouseButton button, QPoint viewportPos);
+  void SGStatsSelectCell(int col, int row);
+  void SGStatsMouseMove(QPoint viewportPos);
+  void ComboNChange();
+  void ComboNExit();
+
+  // Peak files.
+  void N4Click();       // Сохранить пики
+  void Origin1Click();  // Экспорт пиков в Origin
 
   // Status panel 1.
   void ShowSpectraCount();
@@ -110,6 +123,8 @@ class TFrmMAIN : public QMainWindow {
  private:
   void BuildLayout();
   void BuildMenus();
+  // Connects the statistics grid and ComboN to their handlers (ComboN exists from FormCreate).
+  void ConnectStats();
   void LoadChosenFile(const FileDialogState& dlg);
   void SetupSpectrumSeries(ChartSeries& s);
   void DrawDragLine(class QPainter& p);
