@@ -415,6 +415,7 @@ ChartSeries& Chart::AddSeries(SeriesKind kind, const std::string& title) {
   legend_->addItem(item);
   legend_->blockSignals(false);
   UpdateLegendItem(SeriesCount() - 1);
+  UpdateLegendGeometry();
   return *series_.back();
 }
 
@@ -424,6 +425,7 @@ void Chart::RemoveSeries(int i) {
   series_.erase(series_.begin() + i);
   delete legend_->takeItem(i);
   rangeDirty_ = true;
+  UpdateLegendGeometry();
 }
 
 void Chart::RemoveAllSeries() {
@@ -431,6 +433,7 @@ void Chart::RemoveAllSeries() {
   series_.clear();
   legend_->clear();
   rangeDirty_ = true;
+  UpdateLegendGeometry();
 }
 
 void Chart::UpdateLegendItem(int i) {
@@ -463,8 +466,26 @@ void Chart::SetLeftAxisTitle(const std::string& text, const QString& fontFamily)
 std::string Chart::BottomAxisTitle() const { return plot_->xAxis->label().toStdString(); }
 std::string Chart::LeftAxisTitle() const { return plot_->yAxis->label().toStdString(); }
 
-void Chart::SetLegendVisible(bool v) { legend_->setVisible(v); }
-bool Chart::LegendVisible() const { return !legend_->isHidden(); }
+void Chart::SetLegendVisible(bool v) {
+  legendWanted_ = v;
+  UpdateLegendGeometry();
+}
+bool Chart::LegendVisible() const { return legendWanted_; }
+
+void Chart::resizeEvent(QResizeEvent* ev) {
+  QWidget::resizeEvent(ev);
+  UpdateLegendGeometry();
+}
+
+void Chart::UpdateLegendGeometry() {
+  const bool show = legendWanted_ && legend_->count() > 0;
+  legend_->setVisible(show);
+  if (!show || legendPos_ != LegendPosition::Top) return;
+  const QSize cell = legend_->gridSize();
+  const int perRow = std::max(1, (width() - 8) / std::max(1, cell.width()));
+  const int rows = std::clamp((legend_->count() + perRow - 1) / perRow, 1, 3);
+  legend_->setFixedHeight(rows * cell.height() + 6);
+}
 
 void Chart::SetLegendPosition(LegendPosition p) {
   legendPos_ = p;
@@ -476,7 +497,6 @@ void Chart::SetLegendPosition(LegendPosition p) {
     legend_->setResizeMode(QListView::Adjust);
     legend_->setMinimumWidth(0);
     legend_->setMaximumWidth(QWIDGETSIZE_MAX);
-    legend_->setFixedHeight(2 * rowHeight + 4);
     legend_->setGridSize(QSize(150, rowHeight));
   } else {
     layout_->setDirection(QBoxLayout::RightToLeft);
@@ -487,6 +507,7 @@ void Chart::SetLegendPosition(LegendPosition p) {
     legend_->setFixedWidth(170);
     legend_->setGridSize(QSize());
   }
+  UpdateLegendGeometry();
 }
 
 void Chart::SetLeftAxisLog(bool log) {
@@ -507,7 +528,11 @@ bool Chart::BottomAxisLog() const { return plot_->xAxis->scaleType() == QCPAxis:
 void Chart::SetView3D(bool on) {
   view3D_ = on;
   // The raised look: a grey panel around a white plotting area with a shadowed frame.
-  plot_->setBackground(on ? QBrush(QColor(236, 236, 236)) : QBrush(Qt::white));
+  const QColor panel = on ? QColor(236, 236, 236) : QColor(Qt::white);
+  plot_->setBackground(QBrush(panel));
+  QPalette pal = legend_->palette();
+  pal.setColor(QPalette::Base, panel);
+  legend_->setPalette(pal);
   plot_->axisRect()->setBackground(QBrush(Qt::white));
   for (QCPAxis* a : {plot_->xAxis, plot_->yAxis}) {
     a->grid()->setPen(QPen(QColor(210, 210, 210), 1, Qt::DotLine));

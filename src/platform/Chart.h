@@ -198,6 +198,7 @@ class Chart : public QWidget {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* ev) override;
+  void resizeEvent(QResizeEvent* ev) override;
 
  private:
   friend class ChartSeries;
@@ -208,6 +209,8 @@ class Chart : public QWidget {
   void UpdateLegendItem(int i);
   QColor NextFreeColor() const;
   void UpdateRange();
+  // Fits the top legend's height to its rows (one to three) and hides it when empty.
+  void UpdateLegendGeometry();
 
   QCustomPlot* plot_ = nullptr;
   QListWidget* legend_ = nullptr;
@@ -219,6 +222,7 @@ class Chart : public QWidget {
   OverlayLayerable* overlay_ = nullptr;
   std::vector<std::unique_ptr<ChartSeries>> series_;
   LegendPosition legendPos_ = LegendPosition::Top;
+  bool legendWanted_ = true;
   bool view3D_ = true;
   bool zoomEnabled_ = true;
   bool zooming_ = false;

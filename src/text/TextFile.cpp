@@ -133,6 +133,7 @@ std::string_view TextFileReader::NextToken() {
   const size_t start = p;
   const size_t limit = n - p > kMaxToken ? p + kMaxToken : n;
   while (p < limit && !IsSeparator(data[p])) ++p;
+  if (p < n && data[p] == '\0') throw EInOutError::InvalidNumericInput();
   pos_ = p;
   return std::string_view(data + start, p - start);
 }

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "support/TempDir.h"
+#include "text/Encoding.h"
+#include "text/Errors.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+namespace {
+
+TEST(TextFileReader, EndOfFileCountsTrailingSeparatorsAsContent) {
+  auto r = TextFileReader::FromText("500 10\r\n");
+  EXPECT_DOUBLE_EQ(r.ReadNumberToken(), 500);
+  EXPECT_DOUBLE_EQ(r.ReadNumberToken(), 10);
+  EXPECT_FALSE(r.AtEndOfFile());
+  EXPECT_DOUBLE_EQ(r.ReadNumberToken(), 0);  // the missing token reads as 0 without an error
+  EXPECT_TRUE(r.AtEndOfFile());
+}
+
+TEST(TextFileReader, BadTokensRaiseInvalidNumericInput) {
+  for (const char* text : {"1,5", "12 abc", "\x01\x02\xff\xfe", "5 1.2.3"}) {
+    auto r = TextFileReader::FromText(text);
+    try {
+      r.ReadNumberToken();
+      r.ReadNumberToken();
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const EInOutError& e) {
+      EXPECT_STREQ(e.what(), "Invalid numeric input");
+    }
+  }
+}
+
+TEST(TextFileReader, NulByteIsNotText) {
+  auto r = TextFileReader::FromText(std::string("1 2\0 3", 6));
+  r.ReadNumberToken();
+  EXPECT_THROW(r.ReadNumberToken(), EInOutError);
+}
+
+TEST(TextFileReader, TokensAreAtMost64Characters) {
+  const std::string long70 = std::string(64, '1') + "222222";
+  auto r = TextFileReader::FromText(long70);
+  EXPECT_DOUBLE_EQ(r.ReadNumberToken(), std::stod(std::string(64, '1')));
+  EXPECT_DOUBLE_EQ(r.ReadNumberToken(), 222222);
+}
+
+TEST(TextFileReader, SkipLineAndIntegers) {
+  auto r = TextFileReader::FromText("24 trailing words\r\n  7\t8.5\r\n");
+  EXPECT_EQ(r.ReadIntegerToken(), 24);
+  r.SkipLine();
+  EXPECT_EQ(r.ReadIntegerToken(), 7);
+  EXPECT_THROW(r.ReadIntegerToken(), EInOutError);  // 8.5 is no integer
+}
+
+TEST(TextFileReader, ReadPairsKeepsEveryCompletePairAndNothingElse) {
+  struct {
+    const char* text;
+    std::vector<double> xs, ys;
+  } cases[] = {
+      {"500 10\r\n400 20\r\n600 5\r\n", {500, 400, 600}, {10, 20, 5}},
+      {"500 10\r\n400 20\r\n600 5", {500, 400, 600}, {10, 20, 5}},   // no line end at the end
+      {"500 10 400\r\n", {500}, {10}},                               // unpaired last token ignored
+      {"500 10 400 20", {500, 400}, {10, 20}},                       // two pairs on a line
+      {"500\r\n10\r\n", {500}, {10}},                                // one pair over two lines
+      {"", {}, {}},
+      {"\r\n\r\n", {}, {}},
+  };
+  for (const auto& c : cases) {
+    auto r = TextFileReader::FromText(c.text);
+    std::vector<double> xs, ys;
+    r.ReadPairs(xs, ys);
+    EXPECT_EQ(xs, c.xs) << c.text;
+    EXPECT_EQ(ys, c.ys) << c.text;
+  }
+}
+
+TEST(TextFileReader, MissingFileRaisesFileNotFound) {
+  test::TempDir dir;
+  try {
+    TextFileReader r(dir.File("nope.txt"));
+    FAIL();
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+}
+
+TEST(TextFileWriter, CrLfAndWindows1251) {
+  test::TempDir dir;
+  const std::string path = dir.File("out.txt");
+  TextFileWriter w(path);
+  w.WriteLine(" N линии\t1");
+  w.WriteLine("");
+  w.WriteLine("日");
+  w.Close();
+  EXPECT_EQ(test::TempDir::Read(path), " N \xeb\xe8\xed\xe8\xe8\t1\r\n\r\n?\r\n");
+}
+
+TEST(TextFileWriter, ReplacesAtomicallyAndKeepsTheOldFileOnFailure) {
+  test::TempDir dir;
+  const std::string path = dir.Write("keep.txt", "old\r\n");
+  {
+    TextFileWriter w(path);
+    w.WriteLine("new");
+    // Destroyed without Close: nothing is written.
+  }
+  EXPECT_EQ(test::TempDir::Read(path), "old\r\n");
+  WriteTextLines(path, std::vector<std::string>{"new"});
+  EXPECT_EQ(test::TempDir::Read(path), "new\r\n");
+  // No temporary files are left beside it.
+  int files = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+  EXPECT_EQ(files, 1);
+  // A folder that does not exist cannot be written; the error says so.
+  EXPECT_THROW(WriteTextLines(dir.File("no/such/dir.txt"), std::vector<std::string>{"x"}), EInOutError);
+}
+
+TEST(Encoding, RoundTripOfCyrillic) {
+  const std::string utf8 = "Спектров загружено: 3 ёЁ";
+  EXPECT_EQ(Cp1251ToUtf8(Utf8ToCp1251(utf8)), utf8);
+  EXPECT_EQ(Utf8ToCp1251("abc"), "abc");
+  EXPECT_EQ(Utf8ToCp1251("a\xff" "b"), "a?b");  // invalid UTF-8 becomes "?"
+}
+
+}  // namespace
+}  // namespace varnel
