@@ -1,0 +1,183 @@
+#include "MainWindowFixture.h"
+#include "app/LineTable.h"
+#include "app/LineTableFile.h"
+#include "app/RangeDrag.h"
+#include "text/NumberText.h"
+
+namespace varnel::test {
+namespace {
+
+TEST(LineTableFile, ReadingRules) {
+  struct {
+    const char* text;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"656.28\r\n486.13\r\n434.05\r\n", {"656.28", "486.13", "434.05"}},
+      {"656.280 and more text\r\n", {"656.28"}},
+      {"1\r\n\r\n2\r\n", {"1", "2"}},         // a blank line between numbers is skipped
+      {"1\r\n2\r\n\r\n", {"1", "2", "0"}},    // a blank line after the last line end adds 0
+      {"\r\n", {"0"}},                          // the file of an empty table
+      {"5e2\r\n-1.5", {"500", "-1.5"}},
+      {"", {}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    DecimalSeparatorScope comma(',');
+    std::vector<std::string> values;
+    LoadLineTableFile(dir.Write("t.txt", c.text), values);
+    EXPECT_EQ(values, c.values) << c.text;
+    EXPECT_EQ(DecimalSeparator(), c.values.empty() ? ',' : '.') << "separator after " << c.text;
+  }
+  std::vector<std::string> none{"x"};
+  LoadLineTableFile(dir.File("missing.txt"), none);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(LineTableFile, WritesTheTextsUnchanged) {
+  TempDir dir;
+  SaveLineTableFile(dir.File("t.txt"), {"656.28", "1,5", ""});
+  EXPECT_EQ(TempDir::Read(dir.File("t.txt")), "656.28\r\n1,5\r\n\r\n");
+}
+
+using LineTable = MainWindowTest;
+
+TEST_F(LineTable, EmptyTableRoundTrip) {
+  Start();
+  EXPECT_EQ(w->ValueListSpectr->RowCountN(), 1);
+  w->FormClose();
+  EXPECT_EQ(TempDir::Read(dir.File("TableValues.txt")), "\r\n");
+  w = nullptr;
+  windows.reset();
+  Start();
+  EXPECT_EQ(w->ValueListSpectr->Value(1), "0");
+}
+
+TEST_F(LineTable, KeyFilter) {
+  Start("1\r\n2\r\n3\r\n");
+  struct {
+    char16_t c;
+    bool accepted;
+  } cases[] = {{'5', true}, {'0', true}, {'.', true}, {',', true}, {'a', false}, {'-', false},
+               {'e', false}, {' ', false}, {u'ж', false}, {13, true}};
+  for (const auto& c : cases) EXPECT_EQ(w->ValueListSpectrKeyPress(QChar(c.c)), c.accepted) << int(c.c);
+}
+
+TEST_F(LineTable, BackspaceOnAKeyCellDeletesTheRowAndEnterRenumbers) {
+  Start("1\r\n2\r\n3\r\n");
+  w->ValueListSpectr->setCurrentCell(1, 1);  // a value cell: nothing is deleted
+  EXPECT_TRUE(w->ValueListSpectrKeyPress(QChar(8)));
+  EXPECT_EQ(w->ValueListSpectr->RowCountN(), 3);
+  w->ValueListSpectr->setCurrentCell(1, 0);  // the key cell of row 2
+  EXPECT_TRUE(w->ValueListSpectrKeyPress(QChar(8)));
+  ASSERT_EQ(w->ValueListSpectr->RowCountN(), 2);
+  EXPECT_EQ(w->ValueListSpectr->Key(2), "3");  // keys keep their numbers until renumbered
+  EXPECT_EQ(w->ValueListSpectr->Value(2), "3");
+  EXPECT_EQ(w->ws.RangeLast, 3);  // the range is not touched by deletions
+  w->ValueListSpectrKeyPress(QChar(13));
+  EXPECT_EQ(w->ValueListSpectr->Key(2), "2");
+  // Deleting every row leaves one blank row.
+  w->ValueListSpectr->DeleteRow(1);
+  w->ValueListSpectr->DeleteRow(1);
+  EXPECT_EQ(w->ValueListSpectr->RowCountN(), 1);
+  EXPECT_EQ(w->ValueListSpectr->Value(1), "");
+}
+
+TEST(RangeDrag, Steps) {
+  Workspace ws;
+  ws.RangeFirst = 1;
+  ws.RangeLast = 5;
+  EXPECT_FALSE(RangeDragDown(ws, 3, true));  // not an end row
+  EXPECT_FALSE(RangeDragDown(ws, 1, false));  // not the left button
+  EXPECT_FALSE(ws.RangeDragging);
+
+  // Drag the first end from 1 to 3.
+  ASSERT_TRUE(RangeDragDown(ws, 1, true));
+  EXPECT_EQ(ws.RangeDragEnd, 0);
+  EXPECT_EQ(ws.RangeDragOrigin, 1);
+  EXPECT_TRUE(RangeDragMove(ws, 3, 7));
+  EXPECT_TRUE(RangeDragUp(ws, 3, 7));
+  EXPECT_EQ(ws.RangeFirst, 3);
+  EXPECT_EQ(ws.RangeDragEnd, 2);
+  EXPECT_EQ(ws.RangeDragOrigin, -1);
+  EXPECT_FALSE(ws.RangeDragging);
+
+  // Onto the other end and released there: undone.
+  ASSERT_TRUE(RangeDragDown(ws, 3, true));
+  RangeDragMove(ws, 5, 7);
+  EXPECT_FALSE(RangeDragUp(ws, 5, 7));
+  EXPECT_EQ(ws.RangeFirst, 3);
+  EXPECT_EQ(ws.RangeLast, 5);
+
+  // Past the other end: the ends are put in order.
+  ASSERT_TRUE(RangeDragDown(ws, 3, true));
+  RangeDragMove(ws, 7, 7);
+  EXPECT_TRUE(RangeDragUp(ws, 7, 7));
+  EXPECT_EQ(ws.RangeFirst, 5);
+  EXPECT_EQ(ws.RangeLast, 7);
+
+  // Off the data rows: cancelled at once.
+  ASSERT_TRUE(RangeDragDown(ws, 7, true));
+  EXPECT_EQ(ws.RangeDragEnd, 1);
+  RangeDragMove(ws, 6, 7);
+  EXPECT_FALSE(RangeDragMove(ws, 0, 7));
+  EXPECT_FALSE(ws.RangeDragging);
+  EXPECT_EQ(ws.RangeLast, 7);
+
+  // Both ends on one row: the first end is taken.
+  ws.RangeFirst = ws.RangeLast = 2;
+  ASSERT_TRUE(RangeDragDown(ws, 2, true));
+  EXPECT_EQ(ws.RangeDragEnd, 0);
+  RangeDragCancel(ws);
+}
+
+class LineTableDrag : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Start("450\r\n460\r\n470\r\n480\r\n490\r\n500\r\n510\r\n");
+    w->resize(959, 752);
+    w->show();
+    w->ws.RangeLast = 5;
+    Open(PeakSpectrum("a.txt", {{470, 100}}));
+    w->ws.RangeLast = 5;
+  }
+  QPoint Row(int r) const { return w->ValueListSpectr->visualItemRect(w->ValueListSpectr->item(r - 1, 1)).center(); }
+};
+
+TEST_F(LineTableDrag, CommitRunsThePeakSearch) {
+  w->ValueListSpectrMouseDown(Qt::LeftButton, Row(1));
+  w->ValueListSpectrMouseMove(Row(2));
+  w->ValueListSpectrMouseMove(Row(3));
+  EXPECT_EQ(w->ws.RangeFirst, 3);
+  EXPECT_TRUE(w->ws.PeakIndexList.empty());
+  w->ValueListSpectrMouseUp(Qt::LeftButton, Row(3));
+  EXPECT_EQ(w->ws.RangeFirst, 3);
+  ASSERT_EQ(w->ws.PeakIndexList.size(), 1u);
+  EXPECT_EQ(w->ws.PeakIndexList[0].Lines, (std::vector<int>{3, 4, 5}));
+}
+
+TEST_F(LineTableDrag, ReleaseOnTheOtherEndOrLeavingCancels) {
+  w->ValueListSpectrMouseDown(Qt::LeftButton, Row(1));
+  w->ValueListSpectrMouseMove(Row(5));
+  w->ValueListSpectrMouseUp(Qt::LeftButton, Row(5));
+  EXPECT_EQ(w->ws.RangeFirst, 1);
+  EXPECT_TRUE(w->ws.PeakIndexList.empty());
+
+  w->ValueListSpectrMouseDown(Qt::LeftButton, Row(5));
+  w->ValueListSpectrMouseMove(Row(6));
+  EXPECT_EQ(w->ws.RangeLast, 6);
+  w->CMMouseLeave();
+  EXPECT_EQ(w->ws.RangeLast, 5);
+  EXPECT_FALSE(w->ws.RangeDragging);
+  w->ValueListSpectrMouseUp(Qt::LeftButton, Row(6));
+  EXPECT_EQ(w->ws.RangeLast, 5);
+  EXPECT_TRUE(w->ws.PeakIndexList.empty());
+
+  // Below the last row there is no data row: the drag is cancelled.
+  w->ValueListSpectrMouseDown(Qt::LeftButton, Row(5));
+  w->ValueListSpectrMouseMove(QPoint(Row(7).x(), w->ValueListSpectr->viewport()->height() - 2));
+  EXPECT_FALSE(w->ws.RangeDragging);
+  EXPECT_EQ(w->ws.RangeLast, 5);
+}
+
+}  // namespace
+}  // namespace varnel::test
