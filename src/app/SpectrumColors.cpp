@@ -19,10 +19,18 @@ QColor ShiftColor(const QColor& c) {
   return ShiftColorWith(c, [&] { return dist(gen); });
 }
 
-QColor SpectrumColor(const QColor& paletteColor, int tag) {
+namespace {
+QColor ApplyRules(const QColor& paletteColor, int tag, QRgb shifted) {
   QColor c = paletteColor.rgb() == qRgb(255, 255, 255) ? QColor(0, 0, 0) : paletteColor;
-  if (c.rgb() == qRgb(255, 0, 0) && tag > 0) c = ShiftColor(c);
+  if (c.rgb() == shifted && tag > 0) c = ShiftColor(c);
   return c;
+}
+}  // namespace
+
+QColor SpectrumColor(const QColor& paletteColor, int tag) { return ApplyRules(paletteColor, tag, qRgb(255, 0, 0)); }
+
+QColor ContainerSpectrumColor(const QColor& paletteColor, int tag) {
+  return ApplyRules(paletteColor, tag, qRgb(0, 0, 0));
 }
 
 }  // namespace varnel

@@ -13,5 +13,7 @@ QColor ShiftColor(const QColor& c);
 // A new spectrum's colour: white becomes black; then pure red becomes a shifted colour
 // unless the spectrum is the first one made (tag 0).
 QColor SpectrumColor(const QColor& paletteColor, int tag);
+// The same for spectra from containers, whose second rule shifts black instead of red.
+QColor ContainerSpectrumColor(const QColor& paletteColor, int tag);
 
 }  // namespace varnel

@@ -20,6 +20,7 @@
 #include "app/PeakSearch.h"
 #include "app/RangeDrag.h"
 #include "app/SpectrumColors.h"
+#include "container/SpectrsReader.h"
 #include "curves/CalcCurve.h"
 #include "platform/Chart.h"
 #include "platform/ErrorGuard.h"
@@ -314,7 +315,7 @@ void TFrmMAIN::N11Click() {
   ShowSpectraCount();
 }
 
-void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s) {
+void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s, bool fromContainer) {
   s.SetMarksVisible(true);
   s.SetMarksFontSize(8);
   s.MarkText = [this](const ChartSeries& series, int i) { return OnGetMarkText(series, i); };
@@ -325,7 +326,7 @@ void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s) {
     return out;
   };
   s.SetTag(ws.NextSeriesTag++);
-  s.SetColor(SpectrumColor(s.Color(), s.Tag()));
+  s.SetColor(fromContainer ? ContainerSpectrumColor(s.Color(), s.Tag()) : SpectrumColor(s.Color(), s.Tag()));
 }
 
 void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
@@ -338,12 +339,32 @@ void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
   }
   ChartSeries& s = ChartOut->AddSeries(SeriesKind::Line, std::filesystem::path(fileName).filename().string());
   s.AddPoints(xs, ys);
-  SetupSpectrumSeries(s);
+  SetupSpectrumSeries(s, false);
   ChartOut->Repaint();
 }
 
-void TFrmMAIN::LoadSpectrsFile(const std::string&) {
-  throw EArgumentError("Spectra containers cannot be read yet");
+void TFrmMAIN::LoadSpectrsFile(const std::string& fileName) {
+  // The chart is repainted also when reading fails; spectra made before the failure stay.
+  struct RepaintOnExit {
+    Chart* chart;
+    ~RepaintOnExit() { chart->Repaint(); }
+  } repaint{ChartOut};
+  TSpectrsReader reader;
+  reader.Read(fileName);
+  std::vector<double> xs, ys;
+  for (int c = 0; c < reader.CurveCount(); ++c) {
+    const TCurve& curve = reader.Curve(c);
+    const TXYSpectrData& data = curve.data.GetPointsData();
+    if (data.YValues.empty()) continue;
+    const std::string title = curve.attribs.GetAttributesString(reader.Formats());
+    xs.assign(data.XValues.begin(), data.XValues.end());
+    for (const auto& layer : data.YValues) {
+      ys.assign(layer.begin(), layer.end());
+      ChartSeries& s = ChartOut->AddSeries(SeriesKind::Line, title);
+      s.AddPoints(xs, ys);
+      SetupSpectrumSeries(s, true);
+    }
+  }
 }
 
 void TFrmMAIN::OpenFileDialogTypeChange(int filterIndex) {

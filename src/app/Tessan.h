@@ -126,7 +126,8 @@ class TFrmMAIN : public QMainWindow {
   // Connects the statistics grid and ComboN to their handlers (ComboN exists from FormCreate).
   void ConnectStats();
   void LoadChosenFile(const FileDialogState& dlg);
-  void SetupSpectrumSeries(ChartSeries& s);
+  // Marks, tag and colour of a new spectrum series.
+  void SetupSpectrumSeries(ChartSeries& s, bool fromContainer);
   void DrawDragLine(class QPainter& p);
 
   bool lineTableLoadFailed_ = false;
