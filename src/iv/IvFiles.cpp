@@ -92,11 +92,17 @@ TParam3 SplitParam3(std::string_view line) {
   return r;
 }
 
-TPointF ParseCommaPair(std::string_view line) { return ParsePair(line, ',', DecimalSeparator()); }
+TPointF ParseCommaPair(std::string_view line) {
+  return ParsePair(line, ',', DecimalSeparator());
+}
 
-TPointF ParseTabPair(std::string_view line, char sep) { return ParsePair(line, '\t', sep); }
+TPointF ParseTabPair(std::string_view line, char sep) {
+  return ParsePair(line, '\t', sep);
+}
 
-TPointF ParseTabPair(std::string_view line) { return ParseTabPair(line, LocaleDecimalSeparator()); }
+TPointF ParseTabPair(std::string_view line) {
+  return ParseTabPair(line, LocaleDecimalSeparator());
+}
 
 TPointFloatList LoadAndFilterData(const std::string& filename) {
   CheckExists(filename);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/Chart.h"
@@ -27,27 +28,31 @@ void CheckArguments(int nl, int nr, int m, int ld) {
   if (m < 0 || ld < 0 || ld > m) throw EArgumentError(kBadArguments);
 }
 
-// Outputs computed together: their partial sums stay in L1 while the window slides.
+// Outputs computed together: their partial sums and the samples they need stay in L1
+// while the window slides.
 constexpr size_t kBlock = 256;
 
-// out[j] = sum over k = 0..w-1 of c[k] * y[j - half + k], for j in [first, last), each sum
-// taken in ascending k exactly as the direct form does. The loop over the block's outputs
-// is the one that vectorises, so no sum is reordered and the results equal the direct
-// form bit for bit (the file is built without contraction into fused multiply-adds). Four
-// window positions per pass keep the partial sum in a register for four terms.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void ConvolveBlocked(const double* y, size_t first,
-                                                                             size_t last, const double* c,
-                                                                             size_t w, double* out) {
+// out[j] = sum over k = 0..w-1 of c[k] * y(j - half + k) for j in [first, last), where y(i)
+// is points[i].y widened to double. Each sum is taken in ascending k exactly as the direct
+// form does: the loop that vectorises runs over the outputs of a block, never over k, so no
+// sum is reordered, and the file is built without fused multiply-adds; every instruction
+// set thus gives the direct form's results bit for bit. Four window positions per pass keep
+// a partial sum in a register for four terms. `buf` holds kBlock + w - 1 doubles.
+[[gnu::target_clones("avx512f", "avx2", "default")]] void ConvolveBlocked(const TPointF* points, size_t first,
+                                                                          size_t last, const double* c,
+                                                                          size_t w, double* buf,
+                                                                          double* out) {
   const size_t half = w / 2;
   alignas(64) double acc[kBlock];
   for (size_t j0 = first; j0 < last; j0 += kBlock) {
     const size_t nb = std::min(kBlock, last - j0);
+    const TPointF* src = points + (j0 - half);
+    for (size_t i = 0; i < nb + w - 1; ++i) buf[i] = src[i].y;
     std::fill(acc, acc + nb, 0.0);
-    const double* base = y + (j0 - half);
     size_t k = 0;
     for (; k + 4 <= w; k += 4) {
       const double c0 = c[k], c1 = c[k + 1], c2 = c[k + 2], c3 = c[k + 3];
-      const double* p = base + k;
+      const double* p = buf + k;
       for (size_t b = 0; b < nb; ++b) {
         double a = acc[b];
         a += c0 * p[b];
@@ -59,11 +64,51 @@ constexpr size_t kBlock = 256;
     }
     for (; k < w; ++k) {
       const double ck = c[k];
-      const double* p = base + k;
+      const double* p = buf + k;
       for (size_t b = 0; b < nb; ++b) acc[b] += ck * p[b];
     }
     std::memcpy(out + j0, acc, nb * sizeof(double));
   }
+}
+
+// Turns the sums s[j] of the interior points into derivatives: factorial * s / h^ld with h
+// the mean spacing across each window. Divides without checks so that the loop vectorises;
+// returns false when some result is not finite, and the caller then finds and raises the
+// error with the checked arithmetic.
+[[gnu::target_clones("avx512f", "avx2", "default")]] bool ScaleBySpacing(const TPointF* points, size_t half,
+                                                                         size_t n, int ld, double factorial,
+                                                                         double* r) {
+  const double width = 2.0 * static_cast<double>(half);
+  constexpr double kMax = std::numeric_limits<double>::max();
+  int bad = 0;  // an integer, as a reduction over bool would not vectorise
+  // The orders in use get loops of their own: a loop of unknown length inside would keep
+  // the outer one from vectorising.
+  auto spacing = [&](size_t j) {
+    return (static_cast<double>(points[j + half].x) - points[j - half].x) / width;
+  };
+  if (ld == 1) {
+    for (size_t j = half; j + half < n; ++j) {
+      const double v = r[j] / spacing(j);
+      r[j] = v;
+      bad |= static_cast<int>(!(std::fabs(v) <= kMax));
+    }
+  } else if (ld == 2) {
+    for (size_t j = half; j + half < n; ++j) {
+      const double h = spacing(j);
+      const double v = factorial * r[j] / h / h;
+      r[j] = v;
+      bad |= static_cast<int>(!(std::fabs(v) <= kMax));
+    }
+  } else {
+    for (size_t j = half; j + half < n; ++j) {
+      const double h = spacing(j);
+      double v = factorial * r[j];
+      for (int i = 0; i < ld; ++i) v = v / h;
+      r[j] = v;
+      bad |= static_cast<int>(!(std::fabs(v) <= kMax));
+    }
+  }
+  return bad == 0;
 }
 
 }  // namespace
@@ -114,21 +159,23 @@ TDoubleVector SavGolCoeffs(int nl, int nr, int m, int ld) {
   return c;
 }
 
-void SavGolConvolveDirect(const double* y, size_t n, const TDoubleVector& c, double* out) {
+void SavGolConvolveDirect(const TPointVector& points, const TDoubleVector& c, double* out) {
+  const size_t n = points.size();
   const size_t w = c.size();
   const size_t half = w / 2;
   for (size_t j = half; j + half < n; ++j) {
     double s = 0;
-    const double* p = y + (j - half);
-    for (size_t k = 0; k < w; ++k) s += c[k] * p[k];
+    for (size_t k = 0; k < w; ++k) s += c[k] * static_cast<double>(points[j - half + k].y);
     out[j] = s;
   }
 }
 
-void SavGolConvolve(const double* y, size_t n, const TDoubleVector& c, double* out) {
-  const size_t half = c.size() / 2;
-  if (n < 2 * half + 1) return;
-  ConvolveBlocked(y, half, n - half, c.data(), c.size(), out);
+void SavGolConvolve(const TPointVector& points, const TDoubleVector& c, double* out) {
+  const size_t n = points.size();
+  const size_t w = c.size();
+  if (n < w) return;
+  std::vector<double> buf(kBlock + w - 1);
+  ConvolveBlocked(points.data(), w / 2, n - w / 2, c.data(), w, buf.data(), out);
 }
 
 TDoubleVector SavGolDerive(const TPointVector& points, int window, int m, int ld) {
@@ -141,23 +188,27 @@ TDoubleVector SavGolDerive(const TPointVector& points, int window, int m, int ld
                          " points, the window needs " + std::to_string(span));
   const TDoubleVector c = SavGolCoeffs(half, half, m, ld);
 
-  TDoubleVector y(n);
-  for (size_t i = 0; i < n; ++i) y[i] = points[i].y;
   TDoubleVector result(n);
-  SavGolConvolve(y.data(), n, c, result.data());
+  SavGolConvolve(points, c, result.data());
 
   double factorial = 1;
   for (int i = 2; i <= ld; ++i) factorial *= i;
   const size_t h0 = static_cast<size_t>(half);
-  const double width = 2.0 * half;
-  for (size_t j = h0; j + h0 < n; ++j) {
-    double r = factorial * result[j];
-    if (ld > 0) {
-      // The mean spacing across this window, so uneven sampling is followed.
-      const double h = CheckedDiv(static_cast<double>(points[j + h0].x) - points[j - h0].x, width);
-      for (int i = 0; i < ld; ++i) r = CheckedDiv(r, h);
+  if (!ScaleBySpacing(points.data(), h0, n, ld, factorial, result.data())) {
+    // Redo the failing point with checked arithmetic, which raises its error: a window
+    // whose end samples share their x divides by zero.
+    for (size_t j = h0; j + h0 < n; ++j) {
+      const double r = result[j];
+      if (std::isfinite(r)) continue;
+      const double h = CheckedDiv(static_cast<double>(points[j + h0].x) - points[j - h0].x, 2.0 * half);
+      // The sum itself is gone; the unscaled sum is recomputed for this one point.
+      double s = 0;
+      for (size_t k = 0; k < span; ++k) s += c[k] * static_cast<double>(points[j - h0 + k].y);
+      double v = factorial * s;
+      for (int i = 0; i < ld; ++i) v = CheckedDiv(v, h);
+      CheckFinite(v);
     }
-    result[j] = CheckFinite(r);
+    throw EMathError::InvalidOp();  // not reached: some point above raised
   }
   std::fill(result.begin(), result.begin() + half, result[h0]);
   std::fill(result.end() - half, result.end(), result[n - h0 - 1]);

@@ -22,12 +22,12 @@ TDoubleVector SavGolCoeffs(int nl, int nr, int m, int ld);
 // share their x raises the arithmetic error.
 TDoubleVector SavGolDerive(const TPointVector& points, int window, int m, int ld);
 
-// The direct form of the convolution (one sum per point, ascending k), kept as the
-// reference that the fast form must match.
-void SavGolConvolveDirect(const double* y, size_t n, const TDoubleVector& c, double* out);
-// The fast form: the same sums in the same order, blocked and vectorised. Writes
-// out[half .. n-1-half] for half = c.size() / 2.
-void SavGolConvolve(const double* y, size_t n, const TDoubleVector& c, double* out);
+// The sums s[j] = sum over k of c[half + k] * y[j + k], k = -half..half, of the points' y
+// values, for the points j that have a whole window (half = c.size() / 2); other entries of
+// `out` are left alone. The direct form takes one sum per point in ascending k and is the
+// reference; the fast form takes the same sums in the same order, blocked and vectorised.
+void SavGolConvolveDirect(const TPointVector& points, const TDoubleVector& c, double* out);
+void SavGolConvolve(const TPointVector& points, const TDoubleVector& c, double* out);
 
 // The derivative of a chart series as a new fast-line series with the source's title and
 // colour and its exact x values; nothing is placed on a chart.

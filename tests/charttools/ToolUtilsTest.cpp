@@ -195,7 +195,7 @@ TEST(FitSeriesLineRange, RaisesBadBordersAndLeavesTheRecord) {
     int index, first, last;
   };
   const Case cases[] = {
-      {"index below 0", -1, 1, 3}, {"index = series count", 1, 1, 3}, {"first 0", 0, 0, 2},
+      {"index below 0", -1, 1, 3},    {"index = series count", 1, 1, 3}, {"first 0", 0, 0, 2},
       {"last past the end", 0, 1, 4}, {"first after last", 0, 3, 2},
   };
   for (const auto& c : cases) {
@@ -247,7 +247,9 @@ TEST(DeleteFitSeries, AnEmptyChartStaysEmpty) {
 
 // ---- CSV export ---------------------------------------------------------------------------
 
-std::string Golden(const char* name) { return TempDir::Read(std::string(VARNEL_TEST_DATA) + "/" + name); }
+std::string Golden(const char* name) {
+  return TempDir::Read(std::string(VARNEL_TEST_DATA) + "/" + name);
+}
 
 TEST(SavePointsCsv, WritesTwentyThreeCharacterNumbersWithCrLf) {
   TempDir dir;

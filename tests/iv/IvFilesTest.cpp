@@ -17,7 +17,9 @@ namespace {
 
 using test::TempDir;
 
-std::string Golden(const std::string& name) { return TempDir::Read(std::string(VARNEL_TEST_DATA) + "/" + name); }
+std::string Golden(const std::string& name) {
+  return TempDir::Read(std::string(VARNEL_TEST_DATA) + "/" + name);
+}
 
 std::string ErrorText(const std::function<void()>& f) {
   try {
@@ -38,7 +40,8 @@ std::vector<double> Xs(const TPointFloatList& l) {
 std::string Csv(const std::vector<double>& ch1, const char* eol = "\r\n") {
   std::string s = std::string("Time,CH1,CH2") + eol;
   for (size_t i = 0; i < ch1.size(); ++i)
-    s += std::to_string(i) + "," + FormatGeneral(ch1[i], 15, 0, '.') + "," + FormatGeneral(10 * ch1[i], 15, 0, '.') + eol;
+    s += std::to_string(i) + "," + FormatGeneral(ch1[i], 15, 0, '.') + "," +
+         FormatGeneral(10 * ch1[i], 15, 0, '.') + eol;
   return s;
 }
 
@@ -98,7 +101,8 @@ TEST(ParsePairs, RefuseWhatIsNotANumber) {
     std::string text;
   };
   const Case cases[] = {
-      {"no comma: the first field is empty", [] { ParseCommaPair("1.5"); }, "'' is not a valid floating point value"},
+      {"no comma: the first field is empty", [] { ParseCommaPair("1.5"); },
+       "'' is not a valid floating point value"},
       {"empty line", [] { ParseCommaPair(""); }, "'' is not a valid floating point value"},
       {"three fields", [] { ParseCommaPair("1,2,3"); }, "'2,3' is not a valid floating point value"},
       {"point under a comma separator",
@@ -127,14 +131,14 @@ TEST(LoadAndFilterData, KeepsTheRisingSweep) {
       // The last row holds the maximum and the one before it is current when reading stops.
       {"rising from first to last row", Csv({0, 1, 2, 3, 4, 5}), {0, 1, 2, 3}},
       {"LF line ends", Csv({0, 1, 2, 3, 4, 5}, "\n"), {0, 1, 2, 3}},
-      {"no line end after the last row", Csv({0, 1, 2, 3, 4, 5}).substr(0, Csv({0, 1, 2, 3, 4, 5}).size() - 2),
+      {"no line end after the last row",
+       Csv({0, 1, 2, 3, 4, 5}).substr(0, Csv({0, 1, 2, 3, 4, 5}).size() - 2),
        {0, 1, 2, 3}},
       {"sweep in the middle", Csv({5, 0, 1, 2, 3, 9, 1, 0}), {0, 1, 2}},
       {"maximum before minimum", Csv({5, 4, 3, 2, 1, 0}), {}},
       {"equal minima: the earlier starts", Csv({3, 1, 2, 1, 4, 5, 6}), {1, 2, 1, 4}},
       {"minimum right before maximum", Csv({3, 0, 9, 1}), {}},
-      {"a fourth field after the sweep is never converted",
-       Csv({0, 1, 2, 3}) + "4,1,2,3\r\n", {0, 1}},
+      {"a fourth field after the sweep is never converted", Csv({0, 1, 2, 3}) + "4,1,2,3\r\n", {0, 1}},
       {"blanks, signs and exponents", "h\r\n 0 , -1.5e1 , 2 \r\n1,-2E1,3\r\n2,+1e0,4\r\n3,5,5\r\n", {-20}},
   };
   TempDir dir;
@@ -146,7 +150,8 @@ TEST(LoadAndFilterData, KeepsTheRisingSweep) {
 
 TEST(LoadAndFilterData, KeepsCh2AndDoublePrecision) {
   TempDir dir;
-  const std::string path = dir.Write("rec.csv", "t,a,b\r\n0,0.1,-0.3\r\n1,0.2,0.7\r\n2,0.3,1e-3\r\n3,0.4,0\r\n");
+  const std::string path =
+      dir.Write("rec.csv", "t,a,b\r\n0,0.1,-0.3\r\n1,0.2,0.7\r\n2,0.3,1e-3\r\n3,0.4,0\r\n");
   const TPointFloatList l = LoadAndFilterData(path);
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[0].x, 0.1);  // not rounded to a float
@@ -169,7 +174,8 @@ TEST(LoadAndFilterData, FailsOnFieldsThatAreNotNumbers) {
        "'x' is not a valid floating point value"},
       // The first pass converts the time and CH1 of every row.
       {"bad CH1 after the sweep", Csv({0, 1, 2, 3}) + "4,?,0\r\n", "'?' is not a valid floating point value"},
-      {"an empty line among the rows", "t,a,b\r\n0,0,0\r\n\r\n1,1,0\r\n", "'' is not a valid floating point value"},
+      {"an empty line among the rows", "t,a,b\r\n0,0,0\r\n\r\n1,1,0\r\n",
+       "'' is not a valid floating point value"},
       {"a blank line at the end", Csv({0, 1, 2, 3}) + "\r\n", "'' is not a valid floating point value"},
       {"header only", "Time,CH1,CH2\r\n", "'' is not a valid floating point value"},
       {"empty file", "", "'' is not a valid floating point value"},
@@ -311,8 +317,8 @@ TEST(FilteredFileName, FollowsTheRecordingsNameAndFolder) {
       {"/d/run7.csv", csv, "run7", "/d/run7 - filtered.csv"},
       {"/d/RUN7.CSV", csv, "RUN7", "/d/RUN7 - filtered.csv"},
       {"/d/run7.Csv", csv, "run7.Csv", "/d/run7.Csv - filtered.csv"},  // neither spelling
-      {"/d/a.csv.bak", csv, "a.csv", "/d/a.csv - filtered.csv"},      // ".csv" anywhere: last four go
-      {"/d.csv/run", csv, "run", "/d.csv/run - filtered.csv"},        // the folder does not count
+      {"/d/a.csv.bak", csv, "a.csv", "/d/a.csv - filtered.csv"},       // ".csv" anywhere: last four go
+      {"/d.csv/run", csv, "run", "/d.csv/run - filtered.csv"},         // the folder does not count
       {"run7.csv", csv, "run7", "run7 - filtered.csv"},
       {"/d/x.dat", dat, "x", "/d/x - filtered.csv"},
       {"/d/x.DAT", dat, "x", "/d/x - filtered.csv"},

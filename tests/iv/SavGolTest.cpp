@@ -106,7 +106,8 @@ TEST(SavGolDerive, GivesTheDerivativeOfPolynomialsAtEveryPoint) {
   const Case cases[] = {
       {"parabola, second derivative", Points(Range(0, 1, 5), [](double x) { return x * x; }), 3, 2, 2, 2},
       {"line, first derivative", Points(Range(0, 0.5, 5), [](double x) { return 3 * x; }), 3, 1, 1, 3},
-      {"x falling, slope keeps its sign", Points(Range(2, -0.5, 5), [](double x) { return 3 * x; }), 3, 1, 1, 3},
+      {"x falling, slope keeps its sign", Points(Range(2, -0.5, 5), [](double x) { return 3 * x; }), 3, 1, 1,
+       3},
       // The spacing is taken per window, so uneven sampling is followed.
       {"uneven spacing", Points({0, 1, 3, 4, 8, 9, 15}, [](double x) { return 3 * x; }), 3, 1, 1, 3},
       {"constant, first derivative", Points(Range(0, 1, 9), [](double) { return 7.25; }), 5, 3, 1, 0},
@@ -208,13 +209,14 @@ TEST(SavGolConvolve, EqualsTheDirectSumAtEverySizeAndBlockBoundary) {
     for (double& v : c) v = d(gen);
     for (size_t extra : {0, 1, 3, 255, 256, 257, 1000}) {
       const size_t n = w + extra;
-      std::vector<double> y(n);
-      for (double& v : y) v = d(gen) * 100;
+      TPointVector p(n);
+      for (auto& q : p) q = {0, static_cast<float>(d(gen) * 100)};
       std::vector<double> fast(n, -1), direct(n, -1);
-      SavGolConvolve(y.data(), n, c, fast.data());
-      SavGolConvolveDirect(y.data(), n, c, direct.data());
+      SavGolConvolve(p, c, fast.data());
+      SavGolConvolveDirect(p, c, direct.data());
       for (size_t j = 0; j < n; ++j) {
-        ASSERT_NEAR(fast[j], direct[j], 1e-9 * std::fabs(direct[j])) << "half " << half << " n " << n << " j " << j;
+        ASSERT_NEAR(fast[j], direct[j], 1e-9 * std::fabs(direct[j]))
+            << "half " << half << " n " << n << " j " << j;
       }
     }
   }
