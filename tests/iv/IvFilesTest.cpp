@@ -245,6 +245,15 @@ TEST(LoadAndFilterDatFileData, ReadsTheLocaleSeparatorIntoFloats) {
   EXPECT_THROW(LoadAndFilterDatFileData(path, '.'), EConvertError);
 }
 
+TEST(LoadAndFilterDatFileData, FollowsTheLocaleNotTheProcessSeparator) {
+  if (LocaleDecimalSeparator() != '.') GTEST_SKIP() << "the tests run under a locale with a point";
+  TempDir dir;
+  const std::string path = dir.Write("rec.dat", "5\t0\r\n0.5\t1\r\n1\t0\r\n2\t0\r\n9\t0\r\n");
+  DecimalSeparatorScope sep(',');
+  EXPECT_EQ(ParseTabPair("0.5\t1").x, 0.5f);
+  EXPECT_EQ(Xs(LoadAndFilterDatFileData(path)), (std::vector<double>{0.5, 1}));
+}
+
 TEST(LoadAndFilterDatFileData, FailsOnLinesThatAreNotPairs) {
   TempDir dir;
   const std::pair<const char*, const char*> cases[] = {
