@@ -25,7 +25,7 @@ std::unique_ptr<AppWindows> CreateWindows(bool show) {
   if (show) w->FrmMAIN->show();
   w->FrmCurves = std::make_unique<TFrmCurves>();
   w->FrmSettings = std::make_unique<TFrmSettings>();
-  w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN.get());
+  w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN->ws, w->FrmMAIN.get());
   w->FrmVAH = std::make_unique<TFrmVAH>();
   w->FrmIntervals = std::make_unique<TFrmIntervals>();
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
