@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 #include "platform/Prompts.h"
 #include "text/Errors.h"
@@ -112,6 +114,17 @@ QValidator::State TFloatSpinEdit::validate(QString& input, int&) const {
 QAbstractSpinBox::StepEnabled TFloatSpinEdit::stepEnabled() const {
   // Always both: a read-only control still answers the arrows, with a beep.
   return StepUpEnabled | StepDownEnabled;
+}
+
+QSize TFloatSpinEdit::sizeHint() const {
+  ensurePolished();
+  // The base class measures the text of its minimum value, which this control does not
+  // keep; measure a typical coefficient instead.
+  const int w = fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 4;
+  const int h = lineEdit()->sizeHint().height();
+  QStyleOptionSpinBox opt;
+  initStyleOption(&opt);
+  return style()->sizeFromContents(QStyle::CT_SpinBox, &opt, QSize(w, h), this);
 }
 
 void TFloatSpinEdit::Refuse() {

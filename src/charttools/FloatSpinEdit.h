@@ -47,6 +47,9 @@ class TFloatSpinEdit : public QAbstractSpinBox {
   void stepBy(int steps) override;
   QValidator::State validate(QString& input, int& pos) const override;
   void fixup(QString&) const override {}
+  // Room for a number of about ten characters beside the arrows.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   StepEnabled stepEnabled() const override;

@@ -30,6 +30,23 @@ void Type(QWidget& w, const QString& text) {
   for (QChar c : text) Press(w, c.unicode() == '\b' ? Qt::Key_Backspace : 0, QString(c));
 }
 
+// A click on the spin button's up arrow.
+void ClickUpArrow(TFloatSpinEdit& edit) {
+  edit.resize(120, 28);
+  QStyleOptionSpinBox opt;
+  opt.initFrom(&edit);
+  opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+  opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+  opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+  opt.frame = true;
+  const QPoint up =
+      edit.style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, &edit).center();
+  QMouseEvent press(QEvent::MouseButtonPress, up, edit.mapToGlobal(up), Qt::LeftButton, Qt::LeftButton, {});
+  QApplication::sendEvent(&edit, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, up, edit.mapToGlobal(up), Qt::LeftButton, {}, {});
+  QApplication::sendEvent(&edit, &release);
+}
+
 void LeaveControl(QWidget& w) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(&w, &out);
@@ -98,20 +115,7 @@ TEST_F(FloatSpinEditTest, KeysAndArrowButtonsStep) {
   Press(edit, Qt::Key_Down);
   EXPECT_EQ(edit.Text(), "0.75");
 
-  // A click on the up arrow.
-  edit.resize(120, 28);
-  QStyleOptionSpinBox opt;
-  opt.initFrom(&edit);
-  opt.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
-  opt.buttonSymbols = QAbstractSpinBox::UpDownArrows;
-  opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
-  opt.frame = true;
-  const QPoint up =
-      edit.style()->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxUp, &edit).center();
-  QMouseEvent press(QEvent::MouseButtonPress, up, edit.mapToGlobal(up), Qt::LeftButton, Qt::LeftButton, {});
-  QApplication::sendEvent(&edit, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, up, edit.mapToGlobal(up), Qt::LeftButton, {}, {});
-  QApplication::sendEvent(&edit, &release);
+  ClickUpArrow(edit);
   EXPECT_EQ(edit.Text(), "1");
   EXPECT_EQ(prompts.beeps, 0);
 }
@@ -147,7 +151,7 @@ TEST_F(FloatSpinEditTest, ReadOnlyBeepsOnEveryStepAndKeepsItsValue) {
   edit.StepUp();
   Press(edit, Qt::Key_Up);
   Press(edit, Qt::Key_Down);
-  edit.stepBy(1);  // the arrow buttons
+  ClickUpArrow(edit);
   EXPECT_EQ(edit.Text(), "2");
   EXPECT_EQ(prompts.beeps, 4);
 }
