@@ -158,6 +158,28 @@ TEST(StatsRefresh, FillsSpectrumAndStatisticColumnsByLine) {
   EXPECT_EQ(RowsOf(g), expected);
 }
 
+TEST(StatsRefresh, RatioAndAverageAreComputedFromTheShownWholeNumbers) {
+  struct Case {
+    std::vector<double> ys;  // peaks of line 3, one per spectrum
+    std::vector<std::string> row;
+  } cases[] = {
+      {{122.5, 61.7}, {"3", "122", "62", "1.9677", "92", ""}},
+      {{10, 11, 12}, {"3", "10", "11", "12", "0.90909", "11", ""}},
+      {{10, 11}, {"3", "10", "11", "0.90909", "10", ""}},  // 10.5 goes to the even neighbour
+      {{10.4, 10.6}, {"3", "10", "11", "0.90909", "10", ""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<CurvePeaks> peaks;
+    for (double y : c.ys) peaks.push_back(Spectrum({{500, y, 3}}));
+    StatsTable g = GridWithLines({"3"}, 4);
+    g.SetCell(1, 0, " 1*[1]/[2]");
+    g.SetCell(2, 0, " Average");
+    g.SetCell(3, 0, kStatsAddHeader);
+    ASSERT_TRUE(RefreshStatsTable(g, peaks, 2));
+    EXPECT_EQ(g.Row(1), c.row) << c.ys.size();
+  }
+}
+
 TEST(StatsRefresh, AverageOfARowWithoutAnyPeakIsEmpty) {
   StatsTable g = GridWithLines({"5"}, 3);
   g.SetCell(1, 0, " Average");
