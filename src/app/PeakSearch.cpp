@@ -1,6 +1,8 @@
 #include "app/PeakSearch.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace varnel {
 
@@ -36,33 +38,106 @@ int FindLinePeakScan(std::span<const double> x, std::span<const double> y, doubl
   return best;
 }
 
+namespace {
+constexpr double kNone = -std::numeric_limits<double>::infinity();
+using V2 = double __attribute__((vector_size(16)));
+
+inline V2 Load2(const double* p) {
+  V2 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The first index whose x is above v in ascending x. Branch-free: the comparisons of a
+// binary search are unpredictable by nature.
+size_t FirstAbove(const double* x, size_t n, double v) {
+  const double* b = x;
+  size_t len = n;
+  while (len > 0) {
+    const size_t half = len / 2;
+    const bool right = b[half] <= v;
+    b = right ? b + half + 1 : b;
+    len = right ? len - half - 1 : half;
+  }
+  return static_cast<size_t>(b - x);
+}
+
+// The same, starting from a guess made from the mean point spacing. Spectra are sampled
+// almost evenly, so a few steps from the guess find the place; otherwise a binary search does.
+size_t FirstAboveNear(const double* x, size_t n, double v) {
+  if (n < 2) return FirstAbove(x, n, v);
+  const double step = (x[n - 1] - x[0]) / static_cast<double>(n - 1);
+  const double g = step > 0 ? (v - x[0]) / step + 1 : -1;
+  if (!(g >= 0 && g <= static_cast<double>(n))) return FirstAbove(x, n, v);
+  size_t k = static_cast<size_t>(g);
+  for (int i = 0; i < 8; ++i) {
+    if (k > 0 && x[k - 1] > v)
+      --k;
+    else if (k < n && x[k] <= v)
+      ++k;
+    else
+      return k;
+  }
+  return FirstAbove(x, n, v);
+}
+
+// The first index in [from, to) of the largest value above the floor, or -1; value(k)
+// gives -infinity for points that do not count. The maximum comes from four independent
+// running maxima, free of data-dependent branches and long dependency chains; then the
+// first point of that height is looked up, which stops at once.
+template <class Value, class Block>
+long FirstHighest(size_t from, size_t to, Value value, Block block) {
+  // Two-wide vectors (GCC/Clang vector extensions) take the maximum two points at a time.
+  V2 a0 = {kNone, kNone}, a1 = {kNone, kNone};
+  size_t k = from;
+  for (; k + 4 <= to; k += 4) {
+    const V2 v0 = block(k), v1 = block(k + 2);
+    a0 = a0 > v0 ? a0 : v0;
+    a1 = a1 > v1 ? a1 : v1;
+  }
+  double m = kNone;
+  for (; k < to; ++k) m = std::max(m, value(k));
+  const double top = std::max({m, a0[0], a0[1], a1[0], a1[1]});
+  if (!(top > kFloor)) return -1;
+  for (k = from; k < to; ++k)
+    if (value(k) == top) return static_cast<long>(k);
+  return -1;
+}
+}  // namespace
+
 int FindLinePeak(std::span<const double> x, std::span<const double> y, double lambda, double t) {
   const size_t n = std::min(x.size(), y.size());
   const double lo = lambda - t, hi = lambda + t;
-  // The first point with x > lambda - t; the points before it take no part in either pass.
-  const size_t start = static_cast<size_t>(std::upper_bound(x.begin(), x.begin() + n, lo) - x.begin());
-  int best = -1;
-  double bestY = kFloor, prevY = kStartPrev;
-  bool rising = false;
-  size_t k = start;
-  for (; k < n; ++k) {
-    const bool up = y[k] > prevY;
-    if (rising && !up && y[k - 1] > bestY) {
-      best = static_cast<int>(k - 1);
-      bestY = y[k - 1];
-    }
-    rising = up;
-    prevY = y[k];
-    if (x[k] > hi) break;
+  const double* xb = x.data();
+  const double* yb = y.data();
+  // The window: the first point with x > lambda - t up to the first with x > lambda + t,
+  // which the first pass looks at too. The points outside take no part in either pass.
+  const size_t start = FirstAboveNear(xb, n, lo);
+  const size_t beyond = hi > lo ? std::max(start, FirstAboveNear(xb, n, hi)) : start;
+  const size_t stop = beyond < n ? beyond + 1 : n;  // one past the last point of the first pass
+  // First pass: p is a local maximum when it is higher than the point before it (for the
+  // window's first point, higher than 1.7e308) and the point after it is not higher.
+  long best = -1;
+  if (stop >= start + 2) {
+    const V2 none = {kNone, kNone};
+    best = FirstHighest(
+        start + 1, stop - 1,
+        [yb](size_t p) { return (yb[p] > yb[p - 1] && !(yb[p + 1] > yb[p])) ? yb[p] : kNone; },
+        [yb, none](size_t p) {
+          const V2 cur = Load2(yb + p), before = Load2(yb + p - 1), after = Load2(yb + p + 1);
+          return (cur > before) & ~(after > cur) ? cur : none;
+        });
+    // The window's first point has its own test, which keeps the loop above branch-free.
+    const bool firstIsPeak = yb[start] > kStartPrev && !(yb[start + 1] > yb[start]);
+    if (firstIsPeak && yb[start] > kFloor && (best == -1 || !(yb[best] > yb[start]))) best = static_cast<long>(start);
   }
   if (best == -1) {
-    for (size_t j = start; j < n && x[j] < hi; ++j)
-      if (y[j] > bestY) {
-        best = static_cast<int>(j);
-        bestY = y[j];
-      }
+    // Second pass: the highest point strictly inside the window.
+    const size_t end = static_cast<size_t>(std::lower_bound(xb + start, xb + beyond, hi) - xb);
+    best = FirstHighest(
+        start, end, [yb](size_t j) { return yb[j]; }, [yb](size_t j) { return Load2(yb + j); });
   }
-  return best;
+  return static_cast<int>(best);
 }
 
 std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<const double> y,

@@ -57,6 +57,8 @@ class SeriesPlottable : public QCPAbstractPlottable {
       Reduce(xs, ys, begin, end, kx, vy, line);
     }
     QPen pen(s_->color_, s_->penWidth_);
+    // A cosmetic pen takes the raster engine's fast line path instead of the stroker.
+    pen.setCosmetic(true);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     if (line.size() == 1)
