@@ -107,7 +107,8 @@ void TFrmMAIN::BuildLayout() {
   Separator->addWidget(Panel2);
   Separator->setStretchFactor(0, 1);
   Separator->setStretchFactor(1, 0);
-  Separator->setSizes({640, 89});
+  // Room for a header and a few line rows; the splitter moves it.
+  Separator->setSizes({560, 170});
   setCentralWidget(Separator);
 
   StatusMain = new PanelStatusBar({150, 200, 50}, this);
@@ -338,7 +339,7 @@ void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
     reader.ReadPairs(xs, ys);
   }
   ChartSeries& s = ChartOut->AddSeries(SeriesKind::Line, std::filesystem::path(fileName).filename().string());
-  s.AddPoints(xs, ys);
+  s.AddPoints(std::move(xs), std::move(ys));
   SetupSpectrumSeries(s, false);
   ChartOut->Repaint();
 }

@@ -298,6 +298,17 @@ void ChartSeries::AddPoints(std::span<const double> xs, std::span<const double> 
   y_.swap(ny);
 }
 
+void ChartSeries::AddPoints(std::vector<double>&& xs, std::vector<double>&& ys) {
+  if (!x_.empty() || xs.size() != ys.size() ||
+      (kind_ == SeriesKind::Line && !std::is_sorted(xs.begin(), xs.end()))) {
+    AddPoints(std::span<const double>(xs), std::span<const double>(ys));
+    return;
+  }
+  x_ = std::move(xs);
+  y_ = std::move(ys);
+  if (chart_) chart_->rangeDirty_ = true;
+}
+
 void ChartSeries::Delete(int i) {
   x_.erase(x_.begin() + i);
   y_.erase(y_.begin() + i);
@@ -460,8 +471,8 @@ void Chart::SetBottomAxisTitle(const std::string& text) { plot_->xAxis->setLabel
 void Chart::SetLeftAxisTitle(const std::string& text, const QString& fontFamily) {
   plot_->yAxis->setLabel(QString::fromStdString(text));
   if (!fontFamily.isEmpty()) {
-    QFont f(fontFamily);
-    f.setPointSize(plot_->yAxis->labelFont().pointSize());
+    QFont f = plot_->yAxis->labelFont();
+    f.setFamily(fontFamily);
     plot_->yAxis->setLabelFont(f);
   }
 }

@@ -69,6 +69,9 @@ class ChartSeries {
   int Add(double x, double y);
   // Adds many points at once (the same order rules as Add, one sort at most).
   void AddPoints(std::span<const double> xs, std::span<const double> ys);
+  // Adds the points of two arrays of equal length, taking them over when the series is
+  // empty (no copy of a large file's points).
+  void AddPoints(std::vector<double>&& xs, std::vector<double>&& ys);
   void Delete(int i);
   void Clear();
   void SetY(int i, double y) { y_[static_cast<size_t>(i)] = y; }
