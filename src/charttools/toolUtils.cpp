@@ -115,12 +115,7 @@ std::string PointsCsvText(const TPointVector& points) {
   std::string text;
   // Two 23-character numbers, a comma and CR LF per point.
   text.reserve(points.size() * 49);
-  for (const TPointF& p : points) {
-    text += FormatScientific23(CheckFinite(p.x));
-    text += ',';
-    text += FormatScientific23(CheckFinite(p.y));
-    text += "\r\n";
-  }
+  for (const TPointF& p : points) AppendScientificPairLine(text, p.x, p.y);
   return text;
 }
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "container/Utf16.h"
+#include "text/UniqueFd.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 
@@ -35,28 +36,14 @@ std::uint32_t LittleEndian32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 struct FileBytes {
   std::unique_ptr<std::uint8_t[]> data;
   std::size_t size = 0;
 };
 
 // The whole file in one buffer; the not-opened error when it cannot be opened or read.
-FileBytes ReadWholeFile(const std::string& filename) {
-  const FileDescriptor fd(::open(filename.c_str(), O_RDONLY | O_CLOEXEC));
+FileBytes ReadContainerBytes(const std::string& filename) {
+  const UniqueFd fd(::open(filename.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
     throw EInOutError(kNotOpened);
@@ -245,7 +232,7 @@ TSpectrsReader::TSpectrsReader() : formats_(UserLocaleFormats()) {}
 TSpectrsReader::TSpectrsReader(TLocaleFormats formats) : formats_(std::move(formats)) {}
 
 void TSpectrsReader::Read(const std::string& filename) {
-  const FileBytes file = ReadWholeFile(filename);
+  const FileBytes file = ReadContainerBytes(filename);
   ReadBuffer({file.data.get(), file.size});
 }
 

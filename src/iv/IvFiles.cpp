@@ -211,12 +211,7 @@ TPointFloatList LoadAndFilterDatFileData(const std::string& filename) {
 std::string PointClassListText(const TPointFloatList& list) {
   std::string text = "CH1,CH2\r\n";
   text.reserve(text.size() + list.size() * 49);
-  for (const TPointFloat_cl& p : list) {
-    text += FormatScientific23(CheckFinite(p.x));
-    text += ',';
-    text += FormatScientific23(CheckFinite(p.y));
-    text += "\r\n";
-  }
+  for (const TPointFloat_cl& p : list) AppendScientificPairLine(text, p.x, p.y);
   return text;
 }
 

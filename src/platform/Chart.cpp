@@ -579,11 +579,11 @@ void Chart::UpdateRange() {
     if (s->visible_ && !s->x_.empty()) any = true;
   if (!any) return;
   plot_->rescaleAxes(true);
-  // A little room above and below the data, as a reader expects.
+  // A little room below the data and more above it, where the highest peak's label goes.
   QCPRange y = plot_->yAxis->range();
   if (!LeftAxisLog()) {
     const double pad = y.size() > 0 ? y.size() * 0.05 : std::max(1.0, std::fabs(y.lower) * 0.05);
-    plot_->yAxis->setRange(y.lower - pad, y.upper + pad);
+    plot_->yAxis->setRange(y.lower - pad, y.upper + 2.5 * pad);
   }
   QCPRange x = plot_->xAxis->range();
   if (x.size() == 0) plot_->xAxis->setRange(x.lower - 1, x.upper + 1);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "text/CheckedMath.h"
 #include "text/Errors.h"
 
 namespace varnel {
@@ -165,6 +166,13 @@ std::string FormatScientific23(double v) {
 }
 
 std::string FormatInteger(long long n) { return std::to_string(n); }
+
+void AppendScientificPairLine(std::string& text, double x, double y) {
+  text += FormatScientific23(CheckFinite(x));
+  text += ',';
+  text += FormatScientific23(CheckFinite(y));
+  text += "\r\n";
+}
 
 long long RoundToInteger(double v) {
   if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) throw EMathError::InvalidOp();

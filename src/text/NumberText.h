@@ -36,6 +36,9 @@ std::string FormatFixed(double v, int width, int decimals);
 // Exactly 23 characters: sign blank or "-", d.dddddddddddddd, "E", sign, 4 exponent digits.
 std::string FormatScientific23(double v);
 std::string FormatInteger(long long n);
+// Appends one CSV line of two 23-character numbers: x, a comma, y and CR LF. A value that
+// is not finite raises the arithmetic error instead of reaching a file.
+void AppendScientificPairLine(std::string& text, double x, double y);
 
 // Nearest integer, halves to even; raises the arithmetic error when v does not fit.
 long long RoundToInteger(double v);

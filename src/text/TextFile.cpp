@@ -13,6 +13,7 @@
 #include "text/Encoding.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
+#include "text/UniqueFd.h"
 
 namespace varnel {
 
@@ -26,24 +27,6 @@ inline bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
   throw EInOutError(what + ": " + std::strerror(err));
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int f = fd_;
-    fd_ = -1;
-    return f;
-  }
-
- private:
-  int fd_;
-};
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -52,7 +35,7 @@ bool FileExists(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) ThrowSystemError("Cannot open " + path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) ThrowSystemError("Cannot read " + path, errno);
@@ -81,7 +64,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
   std::string tmpl = (dir.empty() ? fs::path(".") : dir).string() + "/." + target.filename().string() + ".XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
-  Fd fd(::mkstemp(name.data()));
+  UniqueFd fd(::mkstemp(name.data()));
   if (fd.get() < 0) ThrowSystemError("Cannot create " + path, errno);
   const std::string tmpName(name.data());
   auto fail = [&](int err) {

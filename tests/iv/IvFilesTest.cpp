@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ErrorText.h"
 #include "iv/IvFiles.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"
@@ -21,14 +22,7 @@ std::string Golden(const std::string& name) {
   return TempDir::Read(std::string(VARNEL_TEST_DATA) + "/" + name);
 }
 
-std::string ErrorText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorText;
 
 std::vector<double> Xs(const TPointFloatList& l) {
   std::vector<double> v;

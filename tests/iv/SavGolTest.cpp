@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ErrorText.h"
 #include "iv/savgol.h"
 #include "platform/Chart.h"
 #include "text/Errors.h"
@@ -30,14 +31,7 @@ void ExpectAll(const TDoubleVector& r, double value, double tol) {
   for (size_t i = 0; i < r.size(); ++i) EXPECT_NEAR(r[i], value, tol) << "at " << i;
 }
 
-std::string ErrorText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ErrorText;
 
 // ---- coefficients -------------------------------------------------------------------------
 
