@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -98,6 +99,31 @@ std::vector<LinePeak> ScanSpectrumPeaks(std::span<const double> x, std::span<con
   return out;
 }
 
+// Spectra as a spectrometer gives them: narrow lines on a slow background with a little noise.
+const Spectra& RealisticSpectra() {
+  static const Spectra s = [] {
+    Spectra r;
+    std::mt19937 gen(5);
+    std::normal_distribution<double> noise(0, 3);
+    for (int k = 0; k < 100; ++k) {
+      std::vector<double> x(4096), y(4096);
+      for (int i = 0; i < 4096; ++i) {
+        x[i] = 305 + i * 0.0022;
+        double v = 200 + 10 * (x[i] - 305) + noise(gen);
+        for (int line = 0; line < 24; ++line) {
+          const double d = (x[i] - (306 + line * 0.3)) / 0.02;
+          v += (5000 + 300 * ((line * 7 + k) % 13)) * std::exp(-0.5 * d * d);
+        }
+        y[i] = v;
+      }
+      r.x.push_back(std::move(x));
+      r.y.push_back(std::move(y));
+    }
+    return r;
+  }();
+  return s;
+}
+
 template <std::vector<LinePeak> (*Find)(std::span<const double>, std::span<const double>, std::span<const double>,
                                          double)>
 void BM_PeakSearch(benchmark::State& state) {
@@ -126,13 +152,13 @@ BENCHMARK(BM_PeakSearch<ScanSpectrumPeaks>)->Name("BM_PeakSearch/full_scan_1000x
 void BM_LabelDragMouseMove(benchmark::State& state) {
   test::TempDir dir;
   test::CurrentDirScope cwd(dir.Path());
-  dir.Write("TableValues.txt", "306.5\r\n307\r\n307.5\r\n");
+  dir.Write("TableValues.txt", "306\r\n306.3\r\n306.6\r\n306.9\r\n");
   ScriptedPrompts prompts;
   auto windows = CreateWindows(false);
   TFrmMAIN& w = *windows->FrmMAIN;
   w.resize(1200, 800);
   w.show();
-  const Spectra& s = RandomSpectra();
+  const Spectra& s = RealisticSpectra();
   for (int k = 0; k < 100; ++k) {
     ChartSeries& series = w.ChartOut->AddSeries(SeriesKind::Line, "s" + std::to_string(k));
     series.AddPoints(s.x[static_cast<size_t>(k)], s.y[static_cast<size_t>(k)]);
@@ -166,7 +192,7 @@ void BM_FullRedraw100x4096(benchmark::State& state) {
   Chart chart;
   chart.resize(1200, 700);
   chart.show();
-  const Spectra& s = RandomSpectra();
+  const Spectra& s = RealisticSpectra();
   for (int k = 0; k < 100; ++k)
     chart.AddSeries(SeriesKind::Line).AddPoints(s.x[static_cast<size_t>(k)], s.y[static_cast<size_t>(k)]);
   for (auto _ : state) chart.RepaintNow();

@@ -139,6 +139,7 @@ std::string FormatGeneral(double v, int precision, int expDigits) {
 }
 
 std::string FormatFixed(double v, int width, int decimals) {
+  CheckFinite(v);  // file numbers are never infinite or undefined
   if (decimals < 0) decimals = 0;
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
@@ -150,6 +151,7 @@ std::string FormatFixed(double v, int width, int decimals) {
 }
 
 std::string FormatScientific23(double v) {
+  CheckFinite(v);  // file numbers are never infinite or undefined
   std::string out(1, std::signbit(v) && v != 0 ? '-' : ' ');
   if (v == 0) return out + "0.00000000000000E+0000";
   std::string digits;

@@ -32,6 +32,7 @@ std::string FormatGeneral(double v, int precision, int expDigits);  // process s
 inline std::string FloatToStr(double v) { return FormatGeneral(v, 15, 0); }
 
 // Fixed-point number right-aligned in width characters with decimals decimals and ".".
+// Both file formats raise the arithmetic error for a value that is not finite.
 std::string FormatFixed(double v, int width, int decimals);
 // Exactly 23 characters: sign blank or "-", d.dddddddddddddd, "E", sign, 4 exponent digits.
 std::string FormatScientific23(double v);

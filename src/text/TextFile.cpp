@@ -143,8 +143,8 @@ void TextFileReader::SkipLine() {
 }
 
 void TextFileReader::ReadPairs(std::vector<double>& xs, std::vector<double>& ys) {
-  // Roughly ten bytes per number in real files; reserving avoids regrowth on big files.
-  const size_t guess = (text_.size() - pos_) / 20 + 1;
+  // Real files hold eight or more bytes per number; reserving avoids regrowth on big files.
+  const size_t guess = (text_.size() - pos_) / 16 + 1;
   xs.reserve(xs.size() + guess);
   ys.reserve(ys.size() + guess);
   for (;;) {

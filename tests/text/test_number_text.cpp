@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "text/CheckedMath.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
@@ -81,6 +83,13 @@ TEST(FormatScientific23, Cases) {
   for (const auto& c : cases) {
     EXPECT_EQ(FormatScientific23(c.v), c.text) << c.v;
     EXPECT_EQ(FormatScientific23(c.v).size(), 23u);
+  }
+}
+
+TEST(FileNumbers, NonFiniteValuesNeverReachAFile) {
+  for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")}) {
+    EXPECT_THROW(FormatScientific23(v), EMathError);
+    EXPECT_THROW(FormatFixed(v, 10, 2), EMathError);
   }
 }
 
