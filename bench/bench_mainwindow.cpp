@@ -91,12 +91,7 @@ const Spectra& RandomSpectra() {
 // The straightforward search: every line scans the whole spectrum.
 std::vector<LinePeak> ScanSpectrumPeaks(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> lambdas, double tolerance) {
-  std::vector<LinePeak> out;
-  for (size_t j = 0; j < lambdas.size(); ++j) {
-    const int p = FindLinePeakScan(x, y, lambdas[j], tolerance);
-    if (p >= 0) out.push_back({static_cast<int>(j), p});
-  }
-  return out;
+  return FindSpectrumPeaks(x, y, lambdas, tolerance, FindLinePeakScan);
 }
 
 // Spectra as a spectrometer gives them: narrow lines on a slow background with a little noise.
@@ -124,6 +119,11 @@ const Spectra& RealisticSpectra() {
   return s;
 }
 
+std::vector<LinePeak> WindowedSpectrumPeaks(std::span<const double> x, std::span<const double> y,
+                                            std::span<const double> lambdas, double tolerance) {
+  return FindSpectrumPeaks(x, y, lambdas, tolerance);
+}
+
 template <std::vector<LinePeak> (*Find)(std::span<const double>, std::span<const double>, std::span<const double>,
                                          double)>
 void BM_PeakSearch(benchmark::State& state) {
@@ -145,7 +145,7 @@ void BM_PeakSearch(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
   }
 }
-BENCHMARK(BM_PeakSearch<FindSpectrumPeaks>)->Name("BM_PeakSearch/windowed_1000x4096x24")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakSearch<WindowedSpectrumPeaks>)->Name("BM_PeakSearch/windowed_1000x4096x24")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakSearch<ScanSpectrumPeaks>)->Name("BM_PeakSearch/full_scan_1000x4096x24")->Unit(benchmark::kMillisecond);
 
 // One mouse move of a label drag with 100 spectra of 4096 points on the chart.

@@ -141,10 +141,10 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
 }
 
 std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<const double> y,
-                                        std::span<const double> lambdas, double tolerance) {
+                                        std::span<const double> lambdas, double tolerance, LinePeakFinder find) {
   std::vector<LinePeak> out;
   for (size_t j = 0; j < lambdas.size(); ++j) {
-    const int p = FindLinePeak(x, y, lambdas[j], tolerance);
+    const int p = find(x, y, lambdas[j], tolerance);
     if (p >= 0) out.push_back({static_cast<int>(j), p});
   }
   return out;

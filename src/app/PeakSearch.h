@@ -21,7 +21,9 @@ struct LinePeak {
   int line;
   int point;
 };
+using LinePeakFinder = int (*)(std::span<const double>, std::span<const double>, double, double);
 std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<const double> y,
-                                        std::span<const double> lambdas, double tolerance);
+                                        std::span<const double> lambdas, double tolerance,
+                                        LinePeakFinder find = FindLinePeak);
 
 }  // namespace varnel
