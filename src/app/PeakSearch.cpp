@@ -86,7 +86,7 @@ size_t FirstAboveNear(const double* x, size_t n, double v) {
 // running maxima, free of data-dependent branches and long dependency chains; then the
 // first point of that height is looked up, which stops at once.
 template <class Value, class Block>
-long FirstHighest(size_t from, size_t to, Value value, Block block) {
+long FirstHighest(const double* y, size_t from, size_t to, Value value, Block block) {
   // Two-wide vectors (GCC/Clang vector extensions) take the maximum two points at a time.
   V2 a0 = {kNone, kNone}, a1 = {kNone, kNone};
   size_t k = from;
@@ -99,8 +99,10 @@ long FirstHighest(size_t from, size_t to, Value value, Block block) {
   for (; k < to; ++k) m = std::max(m, value(k));
   const double top = std::max({m, a0[0], a0[1], a1[0], a1[1]});
   if (!(top > kFloor)) return -1;
+  // The height test comes first: it is almost always false, so the branch is predictable,
+  // and the full test runs only where a point has the top height.
   for (k = from; k < to; ++k)
-    if (value(k) == top) return static_cast<long>(k);
+    if (y[k] == top && value(k) == top) return static_cast<long>(k);
   return -1;
 }
 }  // namespace
@@ -121,8 +123,8 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
   if (stop >= start + 2) {
     const V2 none = {kNone, kNone};
     best = FirstHighest(
-        start + 1, stop - 1,
-        [yb](size_t p) { return (yb[p] > yb[p - 1] && !(yb[p + 1] > yb[p])) ? yb[p] : kNone; },
+        yb, start + 1, stop - 1,
+        [yb](size_t p) { return ((yb[p] > yb[p - 1]) & !(yb[p + 1] > yb[p])) ? yb[p] : kNone; },
         [yb, none](size_t p) {
           const V2 cur = Load2(yb + p), before = Load2(yb + p - 1), after = Load2(yb + p + 1);
           return (cur > before) & ~(after > cur) ? cur : none;
@@ -135,7 +137,7 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
     // Second pass: the highest point strictly inside the window.
     const size_t end = static_cast<size_t>(std::lower_bound(xb + start, xb + beyond, hi) - xb);
     best = FirstHighest(
-        start, end, [yb](size_t j) { return yb[j]; }, [yb](size_t j) { return Load2(yb + j); });
+        yb, start, end, [yb](size_t j) { return yb[j]; }, [yb](size_t j) { return Load2(yb + j); });
   }
   return static_cast<int>(best);
 }
