@@ -204,11 +204,10 @@ void BM_OpenContainer1000(benchmark::State& state) {
   test::TempDir dir;
   test::CurrentDirScope cwd(dir.Path());
   test::SpectrsFile f;
-  std::vector<float> x(3648), y(3648);
-  for (int i = 0; i < 3648; ++i) {
-    x[static_cast<size_t>(i)] = 300.f + i * 0.005f;
-    y[static_cast<size_t>(i)] = 100.f + static_cast<float>(i % 97);
-  }
+  // One realistic spectrum, cut to the container's 3648 points as 32-bit floats.
+  const Spectra& real = RealisticSpectra();
+  const std::vector<float> x(real.x[0].begin(), real.x[0].begin() + 3648);
+  const std::vector<float> y(real.y[0].begin(), real.y[0].begin() + 3648);
   for (int c = 0; c < 1000; ++c) {
     test::SpectrsCurve curve;
     for (int a = 1; a <= 10; ++a) curve.Attributes.push_back(test::SpectrsRecord::Word("a", static_cast<std::uint16_t>(c)));

@@ -366,7 +366,9 @@ Chart::Chart(QWidget* parent) : QWidget(parent) {
   plot_->plotLayout()->insertRow(0);
   title_ = new QCPTextElement(plot_, QString(), QFont("DejaVu Sans", 10, QFont::Bold));
   plot_->plotLayout()->addElement(0, 0, title_);
+  // Our own legend lists the series; QCustomPlot's would cost O(n) per added series.
   plot_->legend->setVisible(false);
+  plot_->setAutoAddPlottableToLegend(false);
   plot_->xAxis->setRange(0, 1);
   plot_->yAxis->setRange(0, 1);
 
@@ -442,7 +444,7 @@ void Chart::RemoveSeries(int i) {
 }
 
 void Chart::RemoveAllSeries() {
-  for (auto& s : series_) plot_->removePlottable(s->plottable_);
+  plot_->clearPlottables();
   series_.clear();
   legend_->clear();
   rangeDirty_ = true;
