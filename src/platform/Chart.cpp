@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -497,9 +499,13 @@ void Chart::UpdateLegendGeometry() {
   legend_->setVisible(show);
   if (!show || legendPos_ != LegendPosition::Top) return;
   const QSize cell = legend_->gridSize();
-  const int perRow = std::max(1, (width() - 8) / std::max(1, cell.width()));
-  const int rows = std::clamp((legend_->count() + perRow - 1) / perRow, 1, 3);
-  legend_->setFixedHeight(rows * cell.height() + 6);
+  const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int perRow = std::max(1, (width() - scrollBar - 4) / std::max(1, cell.width()));
+  const int needed = (legend_->count() + perRow - 1) / perRow;
+  const int rows = std::clamp(needed, 1, 3);
+  // Whole rows only; more than three scroll.
+  legend_->setVerticalScrollBarPolicy(needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  legend_->setFixedHeight(rows * cell.height() + 2 * legend_->frameWidth());
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {
