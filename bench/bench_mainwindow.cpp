@@ -68,21 +68,31 @@ struct Spectra {
   std::vector<double> lambdas;
 };
 
+// `count` spectra of 4096 points on one wavelength grid; value(k, x, gen) is the intensity
+// of spectrum k at x.
+template <class Value>
+Spectra MakeSpectra(int count, unsigned seed, Value value) {
+  Spectra r;
+  std::mt19937 gen(seed);
+  for (int k = 0; k < count; ++k) {
+    std::vector<double> x(4096), y(4096);
+    for (int i = 0; i < 4096; ++i) {
+      x[i] = 305 + i * 0.0022;
+      y[i] = value(k, x[i], gen);
+    }
+    r.x.push_back(std::move(x));
+    r.y.push_back(std::move(y));
+  }
+  return r;
+}
+
+// Pure noise: the hardest case for the peak search's branches.
 const Spectra& RandomSpectra() {
   static const Spectra s = [] {
-    Spectra r;
-    std::mt19937 gen(3);
     std::uniform_real_distribution<double> u(0, 1);
+    Spectra r = MakeSpectra(1000, 3, [&](int, double, std::mt19937& gen) { return 100 + u(gen) * 50; });
+    std::mt19937 gen(4);
     for (int j = 0; j < 24; ++j) r.lambdas.push_back(306 + j * 0.3 + u(gen) * 0.05);
-    for (int k = 0; k < 1000; ++k) {
-      std::vector<double> x(4096), y(4096);
-      for (int i = 0; i < 4096; ++i) {
-        x[i] = 305 + i * 0.0022;
-        y[i] = 100 + u(gen) * 50;
-      }
-      r.x.push_back(std::move(x));
-      r.y.push_back(std::move(y));
-    }
     return r;
   }();
   return s;
@@ -97,24 +107,15 @@ std::vector<LinePeak> ScanSpectrumPeaks(std::span<const double> x, std::span<con
 // Spectra as a spectrometer gives them: narrow lines on a slow background with a little noise.
 const Spectra& RealisticSpectra() {
   static const Spectra s = [] {
-    Spectra r;
-    std::mt19937 gen(5);
     std::normal_distribution<double> noise(0, 3);
-    for (int k = 0; k < 100; ++k) {
-      std::vector<double> x(4096), y(4096);
-      for (int i = 0; i < 4096; ++i) {
-        x[i] = 305 + i * 0.0022;
-        double v = 200 + 10 * (x[i] - 305) + noise(gen);
-        for (int line = 0; line < 24; ++line) {
-          const double d = (x[i] - (306 + line * 0.3)) / 0.02;
-          v += (5000 + 300 * ((line * 7 + k) % 13)) * std::exp(-0.5 * d * d);
-        }
-        y[i] = v;
+    return MakeSpectra(100, 5, [&](int k, double x, std::mt19937& gen) {
+      double v = 200 + 10 * (x - 305) + noise(gen);
+      for (int line = 0; line < 24; ++line) {
+        const double d = (x - (306 + line * 0.3)) / 0.02;
+        v += (5000 + 300 * ((line * 7 + k) % 13)) * std::exp(-0.5 * d * d);
       }
-      r.x.push_back(std::move(x));
-      r.y.push_back(std::move(y));
-    }
-    return r;
+      return v;
+    });
   }();
   return s;
 }
@@ -162,14 +163,7 @@ void BM_LabelDragMouseMove(benchmark::State& state) {
   for (int k = 0; k < 100; ++k) {
     ChartSeries& series = w.ChartOut->AddSeries(SeriesKind::Line, "s" + std::to_string(k));
     series.AddPoints(s.x[static_cast<size_t>(k)], s.y[static_cast<size_t>(k)]);
-    series.SetTag(w.ws.NextSeriesTag++);
-    series.SetMarksVisible(true);
-    series.MarkText = [&w](const ChartSeries& ser, int i) { return w.OnGetMarkText(ser, i); };
-    series.MarkPoints = [&w](const ChartSeries& ser) {
-      for (const auto& rec : w.ws.PeakIndexList)
-        if (rec.SeriesTag == ser.Tag()) return rec.Indices;
-      return std::vector<int>{};
-    };
+    w.SetupSpectrumSeries(series, false);
   }
   w.N14Click();
   w.ChartOut->RepaintNow();

@@ -401,11 +401,11 @@ void TFrmMAIN::N14Click() {
   const int n = ValueListSpectr->RowCountN();
   if (n < 1) return;
   // Every wavelength of the range is parsed before any spectrum is searched; a row beyond
-  // the table reads as an empty cell and fails like one.
+  // the table reads as an empty cell (Value gives "") and fails like one.
   std::vector<double> lambdas;
   std::vector<int> lines;
   for (int j = ws.RangeFirst; j <= ws.RangeLast; ++j) {
-    lambdas.push_back(ParseNumber(j >= 1 && j <= n ? ValueListSpectr->Value(j) : std::string()));
+    lambdas.push_back(ParseNumber(ValueListSpectr->Value(j)));
     lines.push_back(j);
   }
   for (int i = 0; i < ChartOut->SeriesCount(); ++i) {

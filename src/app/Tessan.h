@@ -74,6 +74,9 @@ class TFrmMAIN : public QMainWindow {
   // Spectrum loading.
   void LoadTextSpectrum(const std::string& fileName);
   void LoadSpectrsFile(const std::string& fileName);
+  // Marks, tag and colour of a new spectrum series (the colour rule of containers shifts
+  // black instead of red).
+  void SetupSpectrumSeries(ChartSeries& s, bool fromContainer);
   void OpenFileDialogTypeChange(int filterIndex);
   void ChartOutClickSeries(int seriesIndex, int pointIndex, Qt::MouseButton button);
   std::string OnGetMarkText(const ChartSeries& series, int valueIndex) const;
@@ -126,8 +129,6 @@ class TFrmMAIN : public QMainWindow {
   // Connects the statistics grid and ComboN to their handlers (ComboN exists from FormCreate).
   void ConnectStats();
   void LoadChosenFile(const FileDialogState& dlg);
-  // Marks, tag and colour of a new spectrum series.
-  void SetupSpectrumSeries(ChartSeries& s, bool fromContainer);
   void DrawDragLine(class QPainter& p);
 
   bool lineTableLoadFailed_ = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowFixture.h"
 #include "app/PeakFiles.h"
 #include "app/Startup.h"
 #include "app/Tessan.h"
@@ -16,11 +17,10 @@
 namespace varnel {
 namespace {
 
-using test::CurrentDirScope;
 using test::TempDir;
 using Lines = std::vector<std::string>;
 
-CurvePeaks Spectrum(std::vector<PeakPos> points, std::string title) {
+CurvePeaks PeakCurve(std::vector<PeakPos> points, std::string title) {
   CurvePeaks c;
   c.points = std::move(points);
   c.Title = std::move(title);
@@ -28,19 +28,19 @@ CurvePeaks Spectrum(std::vector<PeakPos> points, std::string title) {
 }
 
 CurvePeaks OneSpectrum() {
-  return Spectrum({{656.28, 123.25, 1}, {486.1, 50, 2}}, "a.txt");
+  return PeakCurve({{656.28, 123.25, 1}, {486.1, 50, 2}}, "a.txt");
 }
 
 // The second spectrum lacks line 2; the third has line 4, which the first lacks.
 std::vector<CurvePeaks> MissingLines() {
-  return {Spectrum({{5.5, 10, 1}, {486.1, 50, 2}, {656.28, 123.25, 3}}, "a"),
-          Spectrum({{5.5, 11, 1}, {656.28, -0.5, 3}}, "b"),
-          Spectrum({{5.5, 12, 1}, {486.1, 52.25, 2}, {656.28, 1234.5678, 3}, {700, 9, 4}}, "c")};
+  return {PeakCurve({{5.5, 10, 1}, {486.1, 50, 2}, {656.28, 123.25, 3}}, "a"),
+          PeakCurve({{5.5, 11, 1}, {656.28, -0.5, 3}}, "b"),
+          PeakCurve({{5.5, 12, 1}, {486.1, 52.25, 2}, {656.28, 1234.5678, 3}, {700, 9, 4}}, "c")};
 }
 
 TEST(PeakFileLines, PeaksHasOneBlockPerSpectrum) {
   EXPECT_EQ(
-      PeaksFileLines({OneSpectrum(), Spectrum({}, "b"), Spectrum({{5.5, -0.5, 3}}, "c")}),
+      PeaksFileLines({OneSpectrum(), PeakCurve({}, "b"), PeakCurve({{5.5, -0.5, 3}}, "c")}),
       (Lines{
           "//--------------------a.txt--------------------\\\\", "656.28\t  123.2500", "486.10\t   50.0000",
           "//----------------------------------------\\\\", "//--------------------b--------------------\\\\",
@@ -67,18 +67,13 @@ TEST(PeakFileLines, OriginRowsFollowTheLinesOfTheFirstSpectrum) {
   EXPECT_EQ(PeaksForOriginLines(firstEmpty), Lines{"lambda\tI1\tI2\tI3"});
 }
 
-class PeakFileCommands : public ::testing::Test {
+class PeakFileCommands : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    cwd = std::make_unique<CurrentDirScope>(dir.Path());
-    windows = CreateWindows(false);
-    m = windows->FrmMAIN.get();
+    Start();
+    m = w;
   }
 
-  TempDir dir;
-  ScriptedPrompts prompts;
-  std::unique_ptr<CurrentDirScope> cwd;
-  std::unique_ptr<AppWindows> windows;
   TFrmMAIN* m = nullptr;
 };
 
@@ -106,7 +101,7 @@ TEST_F(PeakFileCommands, WriteTheFilesAsLaidOut) {
 }
 
 TEST_F(PeakFileCommands, TitlesAreWrittenInTheEightBitCodePage) {
-  m->ws.CurvePeaksList = {Spectrum({{500, 1, 1}}, "спектр")};
+  m->ws.CurvePeaksList = {PeakCurve({{500, 1, 1}}, "спектр")};
   const std::string out = dir.File("p.txt");
   prompts.files.push_back(ScriptedPrompts::FileAnswer{out, 1});
   m->N4Click();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowFixture.h"
 #include "app/Chooser.h"
 #include "app/Startup.h"
 #include "app/Tessan.h"
@@ -24,10 +25,9 @@
 namespace varnel {
 namespace {
 
-using test::CurrentDirScope;
 using test::TempDir;
 
-CurvePeaks Spectrum(std::vector<PeakPos> points, std::string title) {
+CurvePeaks PeakCurve(std::vector<PeakPos> points, std::string title) {
   CurvePeaks c;
   c.points = std::move(points);
   c.Title = std::move(title);
@@ -36,17 +36,15 @@ CurvePeaks Spectrum(std::vector<PeakPos> points, std::string title) {
 
 // Three spectra; the second has no peak for line 4, the third none for line 2.
 std::vector<CurvePeaks> ThreeSpectra() {
-  return {Spectrum({{400, 100, 2}, {500, 40.4, 3}, {600, 10, 4}}, "a.txt"),
-          Spectrum({{400, 50, 2}, {500, 20, 3}}, "b.txt"), Spectrum({{500, 80, 3}, {600, 30.5, 4}}, "c.txt")};
+  return {PeakCurve({{400, 100, 2}, {500, 40.4, 3}, {600, 10, 4}}, "a.txt"),
+          PeakCurve({{400, 50, 2}, {500, 20, 3}}, "b.txt"), PeakCurve({{500, 80, 3}, {600, 30.5, 4}}, "c.txt")};
 }
 
-class StatsWindow : public ::testing::Test {
+class StatsWindow : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    dir.Write("TableValues.txt", "400\r\n500\r\n600\r\n700\r\n800\r\n");
-    cwd = std::make_unique<CurrentDirScope>(dir.Path());
-    windows = CreateWindows(false);
-    m = windows->FrmMAIN.get();
+    Start("400\r\n500\r\n600\r\n700\r\n800\r\n");
+    m = w;
   }
 
   StringGrid& Grid() { return *m->SGStats; }
@@ -98,10 +96,6 @@ class StatsWindow : public ::testing::Test {
     });
   }
 
-  TempDir dir;
-  ScriptedPrompts prompts;
-  std::unique_ptr<CurrentDirScope> cwd;
-  std::unique_ptr<AppWindows> windows;
   TFrmMAIN* m = nullptr;
 };
 
@@ -208,7 +202,7 @@ TEST_F(StatsWindow, StatisticColumnsKeepTheirFormulasWhenSpectraComeAndGo) {
   PickLine("3");
   AddRatio(1, 1, 3);
   AddAverage();
-  m->ws.CurvePeaksList.push_back(Spectrum({{500, 60, 3}}, "d.txt"));
+  m->ws.CurvePeaksList.push_back(PeakCurve({{500, 60, 3}}, "d.txt"));
   m->N20Click();
   EXPECT_EQ(Row(0), (std::vector<std::string>{" N линии", "   [1]", "   [2]", "   [3]", "   [4]",
                                               " 1*[1]/[3]", " Average", " +"}));
