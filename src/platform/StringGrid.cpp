@@ -41,16 +41,8 @@ std::string StringGrid::Cell(int col, int row) const {
 
 void StringGrid::SetCell(int col, int row, const std::string& text) {
   if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount()) return;
-  QTableWidgetItem* it = item(row, col);
-  if (!it) {
-    it = new QTableWidgetItem();
-    setItem(row, col, it);
-    if (row < fixedRows_) {
-      it->setBackground(palette().button());
-      it->setFlags(Qt::ItemIsEnabled);
-    }
-  }
-  it->setText(QString::fromStdString(text));
+  if (!item(row, col)) StyleRow(row);  // makes the row's items with their look
+  item(row, col)->setText(QString::fromStdString(text));
 }
 
 void StringGrid::ClearCells() {
