@@ -46,6 +46,9 @@ std::string ReadWholeFile(const std::string& path) {
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) ThrowSystemError("Cannot read " + path, errno);
   if (!S_ISREG(st.st_mode)) throw EInOutError("File not found");
+  // A regular file: reads wait for the disk as usual.
+  if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0)
+    ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   // The buffer is sized once from the file; growing it after the last read would copy the
   // whole file and double the memory a big file needs.
   std::string out;
