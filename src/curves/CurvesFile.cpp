@@ -10,61 +10,61 @@ namespace varnel {
 
 namespace {
 constexpr int kNoPoint = -1;
-
-// For each curve, the index of its point of every line (kNoPoint where it has none).
-std::vector<int> PointsByLine(const CurvesFileSeries& s, int maxLine) {
-  std::vector<int> byLine(static_cast<size_t>(maxLine) + 1, kNoPoint);
-  for (size_t i = 0; i < s.line.size(); ++i) {
-    const int l = s.line[i];
-    if (l >= 0 && l <= maxLine && byLine[static_cast<size_t>(l)] == kNoPoint)
-      byLine[static_cast<size_t>(l)] = static_cast<int>(i);
-  }
-  return byLine;
-}
 }  // namespace
 
 std::vector<std::string> CurvesFileLines(std::span<const CurvesFileSeries> series) {
   std::vector<std::string> lines;
   if (series.empty()) return lines;
+  const CurvesFileSeries& first = series[0];
+  const bool byLine = !first.line.empty();
   std::vector<const CurvesFileSeries*> curves;
   std::string header = "F(K)";
   for (size_t n = 0; n < series.size(); ++n) {
     const CurvesFileSeries& s = series[n];
+    const std::string number = FormatInteger(static_cast<long long>(n) + 1);
     if (s.x.size() != s.y.size() || (!s.line.empty() && s.line.size() != s.x.size()))
-      throw EArgumentError("Curves.txt: the points of series " +
-                           FormatInteger(static_cast<long long>(n) + 1) + " do not match");
+      throw EArgumentError("Curves.txt: the points of series " + number + " do not match");
     if (s.IsFitLine) continue;
-    if (s.line.empty() && !series[0].line.empty())
-      throw EArgumentError("Curves.txt: series " + FormatInteger(static_cast<long long>(n) + 1) +
-                           " carries no lines to align");
+    if (byLine && s.line.empty())
+      throw EArgumentError("Curves.txt: series " + number + " carries no lines to align");
     curves.push_back(&s);
-    header += "\t       LnZ" + FormatInteger(static_cast<long long>(n) + 1);
+    header += "\t       LnZ" + number;
   }
   lines.push_back(std::move(header));
 
-  const CurvesFileSeries& first = series[0];
-  const bool byLine = !first.line.empty();
-  int maxLine = 0;
-  if (byLine)
-    for (const CurvesFileSeries* c : curves)
-      for (int l : c->line) maxLine = std::max(maxLine, l);
-  std::vector<std::vector<int>> index;
-  if (byLine)
-    for (const CurvesFileSeries* c : curves) index.push_back(PointsByLine(*c, maxLine));
+  // at[i * curves + c]: the point of curve c on data line i, found by line or by point number.
+  const size_t rows = first.x.size();
+  std::vector<int> at(rows * curves.size(), kNoPoint);
+  if (byLine) {
+    // (line, data line) sorted by line; of a line that appears twice the first data line counts.
+    std::vector<std::pair<int, int>> rowOfLine;
+    rowOfLine.reserve(rows);
+    for (size_t i = 0; i < rows; ++i) rowOfLine.push_back({first.line[i], static_cast<int>(i)});
+    std::stable_sort(rowOfLine.begin(), rowOfLine.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t c = 0; c < curves.size(); ++c) {
+      const std::span<const int> own = curves[c]->line;
+      for (size_t p = 0; p < own.size(); ++p) {
+        const auto hit = std::lower_bound(rowOfLine.begin(), rowOfLine.end(), own[p],
+                                          [](const auto& e, int line) { return e.first < line; });
+        if (hit == rowOfLine.end() || hit->first != own[p]) continue;
+        int& cell = at[static_cast<size_t>(hit->second) * curves.size() + c];
+        if (cell == kNoPoint) cell = static_cast<int>(p);
+      }
+    }
+  } else {
+    for (size_t i = 0; i < rows; ++i)
+      for (size_t c = 0; c < curves.size(); ++c)
+        if (i < curves[c]->y.size()) at[i * curves.size() + c] = static_cast<int>(i);
+  }
 
-  lines.reserve(first.x.size() + 1);
-  for (size_t i = 0; i < first.x.size(); ++i) {
+  lines.reserve(rows + 1);
+  for (size_t i = 0; i < rows; ++i) {
     std::string row = FormatFixed(first.x[i], 5, 2);
     for (size_t c = 0; c < curves.size(); ++c) {
       row += '\t';
-      int at = kNoPoint;
-      if (!byLine) {
-        if (i < curves[c]->y.size()) at = static_cast<int>(i);
-      } else {
-        const int l = first.line[i];
-        if (l >= 0 && l <= maxLine) at = index[c][static_cast<size_t>(l)];
-      }
-      if (at != kNoPoint) row += FormatFixed(curves[c]->y[static_cast<size_t>(at)], 10, 4);
+      const int p = at[i * curves.size() + c];
+      if (p != kNoPoint) row += FormatFixed(curves[c]->y[static_cast<size_t>(p)], 10, 4);
     }
     lines.push_back(std::move(row));
   }
