@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ChartPrint.h"
 #include "platform/MetafilePaintEngine.h"
 #include "platform/PictureFile.h"
+#include "platform/Prompts.h"
 #include "platform/WmfPaintDevice.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
@@ -380,6 +382,45 @@ TEST(PictureFile, AWriteThatFailsLeavesNoHalfFileAndTheEarlierFileWhole) {
     EXPECT_TRUE(raised) << bad;
   }
   ExpectOnlyEarlierFile(dir, "chart.wmf", earlier);
+}
+
+// Where no printer is set up, printing offers a PDF file of the landscape page.
+TEST(Printing, WithoutAPrinterOffersTheLandscapePageAsAPdfFile) {
+  if (HavePrinter()) GTEST_SKIP() << "a printer is set up here";
+  TempDir dir;
+  ScriptedPrompts prompts;
+  QRect painted;
+  auto paint = [&](QPainter& p, const QRect& r) {
+    painted = r;
+    PaintChartLike(p, r);
+  };
+
+  prompts.files.push_back(std::nullopt);  // cancelled: nothing is printed or written
+  PrintLandscape(paint, "ChartTemperatureCurves.pdf");
+  EXPECT_TRUE(painted.isNull());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("page.pdf"), 1});
+  PrintLandscape(paint, "ChartTemperatureCurves.pdf");
+  ASSERT_EQ(prompts.fileDialogs.size(), 2u);
+  const FileDialogState& shown = prompts.fileDialogs.back();
+  EXPECT_EQ(shown.title, kPrintToPdfTitle);
+  EXPECT_EQ(shown.filter, kPdfFilter);
+  EXPECT_EQ(shown.fileName, "ChartTemperatureCurves.pdf");
+  EXPECT_TRUE(shown.overwritePrompt);
+  EXPECT_TRUE(prompts.messages.empty());
+
+  const std::string b = Bytes(dir.File("page.pdf"));
+  EXPECT_EQ(b.substr(0, 5), "%PDF-");
+  // A4 turned sideways, and the chart laid out over its printable area (10 mm margins).
+  EXPECT_TRUE(std::regex_search(b, std::regex(R"(/MediaBox \[0 0 842(\.0*)? 595(\.0*)?\])")));
+  EXPECT_NEAR(painted.width(), 277 / 25.4 * 96, 4);
+  EXPECT_NEAR(painted.height(), 190 / 25.4 * 96, 4);
+  EXPECT_EQ(painted.topLeft(), QPoint(0, 0));
+
+  // A folder that is not there: the error reaches the general error message.
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("missing/page.pdf"), 1});
+  EXPECT_THROW(PrintLandscape(paint, "Chart.pdf"), EInOutError);
 }
 
 }  // namespace
