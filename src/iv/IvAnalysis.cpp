@@ -1,6 +1,7 @@
 #include "iv/IvAnalysis.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -18,12 +19,25 @@ std::string Quoted(std::string_view title) {
   return "\"" + std::string(title) + "\"";
 }
 
-// The points of a curve as the numeric routines take them: values rounded to 32-bit floats
-// (a value beyond the float range raises the arithmetic error).
-TPointArr SinglePoints(const IvCurveView& c) {
-  TPointArr p(c.x.size());
-  for (size_t i = 0; i < p.size(); ++i) p[i] = {RoundToSingle(c.x[i]), RoundToSingle(c.y[i])};
-  return p;
+// The points of a curve as the numeric routines take them: values rounded to 32-bit floats.
+// A value beyond the float range, or not finite, raises the arithmetic error (RoundToSingle).
+// The conversion and the check are loops of their own over single-width values, so that both
+// vectorise; an IEEE conversion turns a value beyond the float range into an infinity.
+void SinglePoints(const IvCurveView& c, TPointArr& p) {
+  const size_t n = c.x.size();
+  p.resize(n);
+  const double* __restrict xs = c.x.data();
+  const double* __restrict ys = c.y.data();
+  TPointF* __restrict out = p.data();
+  for (size_t i = 0; i < n; ++i) {
+    out[i].x = static_cast<float>(xs[i]);
+    out[i].y = static_cast<float>(ys[i]);
+  }
+  const float* f = &out->x;
+  int bad = 0;  // an integer as wide as a float, as a reduction over bool would not vectorise
+  for (size_t i = 0; i < 2 * n; ++i) bad |= static_cast<int>(!(std::fabs(f[i]) <= FLT_MAX));
+  if (bad)
+    for (size_t i = 0; i < n; ++i) p[i] = {RoundToSingle(c.x[i]), RoundToSingle(c.y[i])};
 }
 
 // Raises the arithmetic error when some value is not finite; one pass that vectorises.
@@ -50,11 +64,13 @@ std::string FitLineTitle(double a, double b, double err) {
 
 std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves) {
   std::vector<IvCurve> out;
+  TPointArr points;
   for (size_t i = 0; i < curves.size(); ++i) {
     const IvCurveView& c = curves[i];
     if (c.x.empty()) continue;  // no points, no fit and no line
     TLineFit fit;
-    FitLineLSQ(SinglePoints(c), fit);
+    SinglePoints(c, points);
+    FitLineLSQ(points, fit);
     CheckFinite(fit.A);
     CheckFinite(fit.B);
     CheckFinite(fit.Err);
@@ -75,10 +91,13 @@ std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int orde
                            " points; its derivative needs at least " + std::to_string(needed));
   std::vector<IvCurve> out;
   out.reserve(curves.size());
+  // One buffer of float points serves every curve: fresh memory costs a page fault per page.
+  TPointArr points;
   for (size_t i = 0; i < curves.size(); ++i) {
     const IvCurveView& c = curves[i];
     IvCurve d{static_cast<int>(i), std::string(c.title), {}, {}};
-    d.y = SavGolDerive(SinglePoints(c), kIvDeriveWindow, kIvDeriveDegree, order);
+    SinglePoints(c, points);
+    d.y = SavGolDerive(points, kIvDeriveWindow, kIvDeriveDegree, order);
     d.x.assign(c.x.begin(), c.x.end());
     out.push_back(std::move(d));
   }
