@@ -33,14 +33,15 @@ void SinglePoints(const IvCurveView& c, TPointArr& p) {
     out[i].x = static_cast<float>(xs[i]);
     out[i].y = static_cast<float>(ys[i]);
   }
-  const float* f = &out->x;
   int bad = 0;  // an integer as wide as a float, as a reduction over bool would not vectorise
-  for (size_t i = 0; i < 2 * n; ++i) bad |= static_cast<int>(!(std::fabs(f[i]) <= FLT_MAX));
+  for (size_t i = 0; i < n; ++i)
+    bad |= static_cast<int>(!(std::fabs(out[i].x) <= FLT_MAX)) |
+           static_cast<int>(!(std::fabs(out[i].y) <= FLT_MAX));
   if (bad)
     for (size_t i = 0; i < n; ++i) p[i] = {RoundToSingle(c.x[i]), RoundToSingle(c.y[i])};
 }
 
-// Raises the arithmetic error when some value is not finite; one pass that vectorises.
+// Raises the arithmetic error when some value is not finite; a branch-free pass first.
 void CheckAllFinite(const std::vector<double>& v) {
   constexpr double kMax = std::numeric_limits<double>::max();
   int bad = 0;
