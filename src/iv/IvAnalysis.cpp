@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "charttools/toolUtils.h"
+#include "charttools/LineFit.h"
 #include "iv/savgol.h"
 #include "text/CheckedMath.h"
 #include "text/Errors.h"
