@@ -10,11 +10,13 @@ namespace varnel {
 class EConvertError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // The text is quoted up to a NUL character it may hold (a damaged file), so the message
+  // stays whole where it is shown as a C string.
   static EConvertError NotAFloat(const std::string& text) {
-    return EConvertError("'" + text + "' is not a valid floating point value");
+    return EConvertError("'" + text.substr(0, text.find('\0')) + "' is not a valid floating point value");
   }
   static EConvertError NotAnInteger(const std::string& text) {
-    return EConvertError("'" + text + "' is not a valid integer value");
+    return EConvertError("'" + text.substr(0, text.find('\0')) + "' is not a valid integer value");
   }
 };
 

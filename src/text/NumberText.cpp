@@ -20,14 +20,27 @@ bool IsDigit(char c) {
 // Scientific digits of |v| rounded to `digits` significant digits: returns the digit
 // string (no point, trailing zeros kept) and the exponent X such that |v| = d.ddd x 10^X.
 void ScientificDigits(double av, int digits, std::string& mant, int& exp10) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, av, std::chars_format::scientific, digits - 1);
-  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
-  const size_t e = s.find('e');
-  mant.clear();
-  for (char c : s.substr(0, e))
-    if (c != '.') mant.push_back(c);
-  exp10 = std::atoi(std::string(s.substr(e + 1)).c_str());
+  auto render = [&](int precision) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, av, std::chars_format::scientific, precision);
+    std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+    const size_t e = s.find('e');
+    mant.clear();
+    for (char c : s.substr(0, e))
+      if (c != '.') mant.push_back(c);
+    exp10 = std::atoi(std::string(s.substr(e + 1)).c_str());
+  };
+  render(digits - 1);
+  // Rounded up, the very largest doubles pass the largest double (1.79769313486232E308 at
+  // 15 digits), a text that no reader takes back; their digits are cut instead.
+  if (exp10 == 308) {
+    double back = 0;
+    const std::string text = mant.substr(0, 1) + "." + mant.substr(1) + "e308";
+    if (std::from_chars(text.data(), text.data() + text.size(), back).ec == std::errc::result_out_of_range) {
+      render(40);  // more digits than any cut needs, so the cut is exact
+      mant.resize(static_cast<size_t>(digits));
+    }
+  }
 }
 
 // Checks the number grammar: optional sign, digits with at most one `sep`, optional

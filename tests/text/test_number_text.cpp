@@ -41,6 +41,13 @@ TEST(FormatGeneral, Cases) {
       {1.5, 1, 0, '.', "1.5"},               // precision below 2 counts as 2
       {123456789012345678.0, 15, 0, '.', "1.23456789012346E17"},
       {0.1 + 0.2, 15, 0, '.', "0.3"},
+      // The largest doubles are cut, not rounded past the largest double, so the text reads back.
+      {1.7976931348623157e308, 15, 0, '.', "1.79769313486231E308"},
+      {-1.7976931348623157e308, 15, 0, '.', "-1.79769313486231E308"},
+      {1.7976931348623157e308, 2, 0, '.', "1.7E308"},
+      {1.797693134862310e308, 15, 0, '.', "1.79769313486231E308"},
+      {1.7976931348623e308, 15, 0, '.', "1.7976931348623E308"},
+      {1e308, 15, 0, '.', "1E308"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatGeneral(c.v, c.precision, c.expDigits, c.sep), c.text) << c.v << " P=" << c.precision;
@@ -79,10 +86,20 @@ TEST(FormatScientific23, Cases) {
       {0.1, " 1.00000000000000E-0001"},
       {9.999999999999999e5, " 1.00000000000000E+0006"},
       {1e-300, " 1.00000000000000E-0300"},
+      {1.7976931348623157e308, " 1.79769313486231E+0308"},
+      {-1.7976931348623157e308, "-1.79769313486231E+0308"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatScientific23(c.v), c.text) << c.v;
     EXPECT_EQ(FormatScientific23(c.v).size(), 23u);
+  }
+}
+
+TEST(NumberTexts, EveryTextOfAFiniteDoubleReadsBack) {
+  for (double v : {1.7976931348623157e308, -1.7976931348623157e308, 1.7976931348623155e308, 4.9e-324, 1e-310, 0.1}) {
+    double back = 0;
+    EXPECT_TRUE(ParseToken(FormatGeneral(v, 15, 0, '.'), back)) << FormatGeneral(v, 15, 0, '.');
+    EXPECT_NO_THROW(ParseNumber(FormatScientific23(v), '.')) << FormatScientific23(v);
   }
 }
 
@@ -135,6 +152,13 @@ TEST(ParseNumber, RejectsWithTheConversionText) {
     }
   }
   EXPECT_THROW(ParseNumber("1.5", ','), EConvertError);
+  // A NUL in a damaged file's field ends the quoted text, and the message stays whole.
+  try {
+    ParseNumber(std::string_view("1.5\0e3", 6), '.');
+    ADD_FAILURE() << "accepted a NUL";
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "'1.5' is not a valid floating point value");
+  }
 }
 
 TEST(ParseToken, FileTokensUseThePointWhateverTheSeparator) {
