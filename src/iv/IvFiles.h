@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charttools/toolUtils.h"
+#include "charttools/LineFit.h"
 
 namespace varnel {
 

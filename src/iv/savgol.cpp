@@ -8,7 +8,6 @@
 #include <limits>
 #include <string>
 
-#include "platform/Chart.h"
 #include "text/CheckedMath.h"
 #include "text/Errors.h"
 
@@ -213,15 +212,6 @@ TDoubleVector SavGolDerive(const TPointVector& points, int window, int m, int ld
   std::fill(result.begin(), result.begin() + half, result[h0]);
   std::fill(result.end() - half, result.end(), result[n - h0 - 1]);
   return result;
-}
-
-DetachedSeries SGFilterAndSecondDerive(const ChartSeries& series, int window_size, int degree, int order) {
-  DetachedSeries out;
-  out.y = SavGolDerive(GetSeriesPoints(series), window_size, degree, order);
-  out.title = series.Title();
-  out.color = series.Color();
-  out.x.assign(series.Xs().begin(), series.Xs().end());
-  return out;
 }
 
 }  // namespace varnel

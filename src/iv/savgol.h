@@ -3,7 +3,7 @@
 // moving window, and smoothed derivatives of sampled curves computed with them.
 #include <vector>
 
-#include "charttools/toolUtils.h"
+#include "charttools/LineFit.h"
 
 namespace varnel {
 
@@ -28,9 +28,5 @@ TDoubleVector SavGolDerive(const TPointVector& points, int window, int m, int ld
 // reference; the fast form takes the same sums in the same order, blocked and vectorised.
 void SavGolConvolveDirect(const TPointVector& points, const TDoubleVector& c, double* out);
 void SavGolConvolve(const TPointVector& points, const TDoubleVector& c, double* out);
-
-// The derivative of a chart series as a new fast-line series with the source's title and
-// colour and its exact x values; nothing is placed on a chart.
-DetachedSeries SGFilterAndSecondDerive(const ChartSeries& series, int window_size, int degree, int order);
 
 }  // namespace varnel

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/ErrorText.h"
+#include "iv/SavGolSeries.h"
 #include "iv/savgol.h"
 #include "platform/Chart.h"
+#include "support/ErrorText.h"
 #include "text/Errors.h"
 
 namespace varnel {

@@ -1,0 +1,60 @@
+#include "charttools/CsvExport.h"
+
+#include "charttools/SeriesAdapters.h"
+#include "platform/Chart.h"
+#include "platform/Prompts.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+namespace {
+const char* const kPickFolderTitle = "Выберите папку для сохранения данных";
+const char* const kNoFolderMessage = "Не выбрана папка для сохранения файлов!";
+const char* const kSavedMessage = "Данные успешно сохранены!";
+}  // namespace
+
+std::string SelectSaveFolder() {
+  std::string folder;
+  if (!Prompts::Current().PickFolder(kPickFolderTitle, folder)) return kNoFolderMarker;
+  // The path ends at its first NUL, as a C string would; an empty answer names no folder.
+  const size_t nul = folder.find('\0');
+  if (nul != std::string::npos) folder.resize(nul);
+  if (folder.empty()) return kNoFolderMarker;
+  return folder;
+}
+
+std::string PointsCsvText(const TPointVector& points) {
+  std::string text;
+  // Two 23-character numbers, a comma and CR LF per point.
+  text.reserve(points.size() * 49);
+  for (const TPointF& p : points) AppendScientificPairLine(text, p.x, p.y);
+  return text;
+}
+
+void SavePointsCsv(const TPointVector& points, const std::string& stem, const std::string& suffix) {
+  WriteFileAtomic(stem + suffix + ".csv", PointsCsvText(points));
+}
+
+std::string SafeFileTitle(const std::string& title) {
+  if (title == "." || title == "..") return "_";
+  std::string out = title;
+  for (char& ch : out)
+    if (ch == '/' || ch == '\\' || ch == '\0') ch = '_';
+  return out;
+}
+
+void SaveChartSeriesCsv(const Chart& chart, const std::string& suffix) {
+  const std::string folder = SelectSaveFolder();
+  if (folder == kNoFolderMarker) {
+    Prompts::Current().Message(kNoFolderMessage, MessageIcon::Information);
+    return;
+  }
+  for (int i = 0; i < chart.SeriesCount(); ++i) {
+    const ChartSeries& s = chart.Series(i);
+    SavePointsCsv(GetSeriesPoints(s), folder + "/" + SafeFileTitle(s.Title()), suffix);
+  }
+  Prompts::Current().Message(kSavedMessage, MessageIcon::Information);
+}
+
+}  // namespace varnel

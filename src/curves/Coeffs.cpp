@@ -1,0 +1,101 @@
+#include "curves/Coeffs.h"
+
+#include <algorithm>
+
+#include "text/Errors.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+void LoadCoeffs(const std::string& path, TCoeffTable& table) {
+  if (!FileExists(path)) {
+    std::fill(table.Coeffs.begin(), table.Coeffs.end(), TCoeffInfo{});
+    return;
+  }
+  TextFileReader reader(path);
+  long long count = 0;
+  try {
+    count = reader.ReadIntegerToken();
+  } catch (const EInOutError& e) {
+    throw EInOutError(std::string(e.what()) + " (the row count of " + path +
+                      " must be a whole number from 0 to " + FormatInteger(kMaxCoeffCount) + ")");
+  }
+  if (count < 0 || count > kMaxCoeffCount)
+    throw EInOutError("The row count " + FormatInteger(count) + " of " + path + " is outside 0 to " +
+                      FormatInteger(kMaxCoeffCount));
+  reader.SkipLine();
+  table.Coeffs.assign(static_cast<size_t>(count), TCoeffInfo{});
+  for (size_t r = 0; r < table.Coeffs.size(); ++r) {
+    TCoeffInfo& c = table.Coeffs[r];
+    try {
+      c.k = reader.ReadNumberToken();
+      c.S = reader.ReadNumberToken();
+      c.F = reader.ReadNumberToken();
+    } catch (const EInOutError& e) {
+      throw EInOutError(std::string(e.what()) + " (" + path + ", row " +
+                        FormatInteger(static_cast<long long>(r) + 1) + ")");
+    }
+    reader.SkipLine();
+  }
+}
+
+std::vector<std::string> CoeffsFileLines(const TCoeffTable& table) {
+  std::vector<std::string> lines;
+  lines.reserve(table.Coeffs.size() + 1);
+  lines.push_back(FormatInteger(table.CoeffCount()));
+  for (const TCoeffInfo& c : table.Coeffs)
+    lines.push_back(FormatFixed(c.k, 10, 2) + '\t' + FormatFixed(c.S, 10, 3) + '\t' +
+                    FormatFixed(c.F, 10, 0));
+  return lines;
+}
+
+void SaveCoeffs(const std::string& path, const TCoeffTable& table) {
+  WriteTextLines(path, CoeffsFileLines(table));
+}
+
+std::string KeepCoeffsCopy(const std::string& path) {
+  if (!FileExists(path)) return {};
+  const std::string copy = path + ".bak";
+  try {
+    WriteFileAtomic(copy, ReadWholeFile(path));
+  } catch (const std::exception& e) {
+    throw EInOutError("Файл " + path + " прочитан не полностью, а его копию " + copy +
+                      " сохранить не удалось (" + e.what() + "). Коэффициенты не записаны, файл " + path +
+                      " оставлен без изменений.");
+  }
+  return copy;
+}
+
+double CoeffK(int row, float firstK) {
+  return row + static_cast<double>(firstK);
+}
+
+std::string CoeffKText(int gridRow, float firstK) {
+  return FormatGeneral(CoeffK(gridRow - 1, firstK), 15, 0);
+}
+
+int CoeffGridRowCount(const TCoeffTable& table) {
+  return std::min(table.CoeffCount(), kCoeffGridRows);
+}
+
+std::vector<CoeffCellTexts> CoeffCells(const TCoeffTable& table) {
+  std::vector<CoeffCellTexts> cells(static_cast<size_t>(CoeffGridRowCount(table)));
+  for (size_t r = 0; r < cells.size(); ++r) {
+    const TCoeffInfo& c = table.Coeffs[r];
+    cells[r] = {FormatGeneral(c.k, 15, 0), FormatGeneral(c.S, 15, 0), FormatGeneral(c.F, 15, 0)};
+  }
+  return cells;
+}
+
+void StoreCoeffCells(std::span<const CoeffCellTexts> cells, TCoeffTable& table) {
+  const size_t rows = std::min(cells.size(), static_cast<size_t>(CoeffGridRowCount(table)));
+  for (size_t r = 0; r < rows; ++r) {
+    TCoeffInfo& c = table.Coeffs[r];
+    c.k = ParseNumber(cells[r][0]);
+    c.S = ParseNumber(cells[r][1]);
+    c.F = ParseNumber(cells[r][2]);
+  }
+}
+
+}  // namespace varnel

@@ -1,0 +1,31 @@
+#pragma once
+// The points of a temperature curve: one point (F, Ln Z) per line whose peak a spectrum
+// has, Z being the peak intensity weighted by the line's coefficients.
+#include <span>
+#include <vector>
+
+#include "app/Workspace.h"
+#include "curves/Coeffs.h"
+
+namespace varnel {
+
+// The points of one curve in the order the curves chart keeps them (ascending x, equal x in
+// line order), each with the 1-based line-table row it came from.
+struct TemperatureCurve {
+  std::vector<double> x;  // F of the line
+  std::vector<double> y;  // Ln Z
+  std::vector<int> line;  // line-table row of the point
+  int Count() const { return static_cast<int>(x.size()); }
+};
+
+// Ln Z for intensity I on table row `row` (0-based): Z = ((k*I)/S)/((row + firstK - 0.5)*2 + 1),
+// left to right. A zero S, or a Z whose logarithm is undefined, raises the arithmetic error.
+double CurveLnZ(double intensity, const TCoeffInfo& coeff, int row, float firstK);
+
+// The curve of one spectrum's peaks: each peak of a line from rangeFirst on takes the
+// coefficients of its own line (row line - 1); lines without a peak and peaks of lines beyond
+// the table give no point. An arithmetic error raises EMathError whose text is the
+// arithmetic text followed by the spectrum's title and the line number.
+TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firstK, const TCoeffTable& table);
+
+}  // namespace varnel

@@ -1,0 +1,66 @@
+// The example data is physical: the three example spectra, taken through the peak search
+// over the whole line table, the curve points and the whole-curve fit, give 1/A within 3%
+// of the rotational temperature each was made at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/LineTableFile.h"
+#include "app/PeakSearch.h"
+#include "curves/CurvePoints.h"
+#include "curves/GroupFits.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+namespace {
+
+const std::string kDir = VARNEL_EXAMPLES;
+constexpr double kTolerance = 0.075;  // the main window's peak tolerance at start
+
+std::vector<double> LineTable() {
+  DecimalSeparatorScope keep(DecimalSeparator());  // reading the table switches it to "."
+  std::vector<std::string> texts;
+  LoadLineTableFile(kDir + "/TableValues.txt", texts);
+  std::vector<double> lambdas;
+  for (const auto& t : texts) lambdas.push_back(ParseNumber(t, '.'));
+  return lambdas;
+}
+
+TEST(ExampleData, WholeCurveFitsGiveTheTemperatures) {
+  const std::vector<double> lambdas = LineTable();
+  ASSERT_EQ(lambdas.size(), 24u);
+  TCoeffTable coeffs;
+  LoadCoeffs(kDir + "/Coeffs.txt", coeffs);
+  ASSERT_EQ(coeffs.CoeffCount(), 24);
+
+  struct Shot {
+    const char* file;
+    double temperature;
+  };
+  for (const Shot shot : {Shot{"shot_01.txt", 1500}, Shot{"shot_02.txt", 2000}, Shot{"shot_03.txt", 2600}}) {
+    SCOPED_TRACE(shot.file);
+    std::vector<double> x, y;
+    TextFileReader(kDir + "/" + shot.file).ReadPairs(x, y);
+
+    CurvePeaks peaks;
+    peaks.Title = shot.file;
+    for (const LinePeak& p : FindSpectrumPeaks(x, y, lambdas, kTolerance)) {
+      const auto i = static_cast<size_t>(p.point);
+      peaks.points.push_back({x[i], y[i], p.line + 1});
+    }
+    ASSERT_EQ(peaks.points.size(), 24u) << "every line of the band has its own peak";
+
+    const TemperatureCurve curve = CurvePoints(peaks, 1, 1.5f, coeffs);
+    ASSERT_EQ(curve.Count(), 24);
+    const TLineFit whole = FitCurveRange(curve.x, curve.y, 1, curve.Count());
+    EXPECT_NEAR(-1 / whole.A, shot.temperature, 0.03 * shot.temperature);
+    // The start-up groups 1..9 and 10..23 fit the band as it is.
+    EXPECT_NO_THROW(StandardFit(curve.x, curve.y, GroupRanges{}));
+  }
+}
+
+}  // namespace
+}  // namespace varnel
