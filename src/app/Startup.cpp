@@ -38,12 +38,12 @@ const DeskWindow kDeskWindows[] = {
 };
 struct DeskDialog {
   const char* key;
-  FileDialogState TFrmMAIN::*dialog;
+  FileDialogState& (*dialog)(AppWindows&);
 };
 const DeskDialog kDeskDialogs[] = {
-    {"OpenFileDialog", &TFrmMAIN::OpenFileDialog},
-    {"SaveChartDialog", &TFrmMAIN::SaveChartDialog},
-    {"SaveDataDialog", &TFrmMAIN::SaveDataDialog},
+    {"OpenFileDialog", [](AppWindows& w) -> FileDialogState& { return w.FrmMAIN->OpenFileDialog; }},
+    {"SaveChartDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveChartDialog; }},
+    {"SaveDataDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveDataDialog; }},
 };
 
 QIcon ProgramIcon() {
@@ -63,11 +63,11 @@ AppWindows::~AppWindows() = default;
 std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::string>& files,
                                           const DeskMemory* desk) {
   auto w = std::make_unique<AppWindows>();
-  w->FrmMAIN = std::make_unique<TFrmMAIN>();
+  w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
   if (desk) {
     desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
-    for (const DeskDialog& d : kDeskDialogs) desk->RestoreDialog((*w->FrmMAIN).*d.dialog, d.key);
+    for (const DeskDialog& d : kDeskDialogs) desk->RestoreDialog(d.dialog(*w), d.key);
   }
   if (show) w->FrmMAIN->show();
   w->FrmCurves = std::make_unique<TFrmCurves>();
@@ -84,11 +84,11 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   return w;
 }
 
-void SaveDesk(const AppWindows& windows, DeskMemory& desk) {
+void SaveDesk(AppWindows& windows, DeskMemory& desk) {
   for (const DeskWindow& d : kDeskWindows)
     if (QWidget* window = d.window(windows)) desk.SaveWindow(*window, d.key);
   if (windows.FrmMAIN)
-    for (const DeskDialog& d : kDeskDialogs) desk.SaveDialog((*windows.FrmMAIN).*d.dialog, d.key);
+    for (const DeskDialog& d : kDeskDialogs) desk.SaveDialog(d.dialog(windows), d.key);
 }
 
 int RunApplication(int argc, char** argv) {

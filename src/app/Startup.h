@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/SaveDialogs.h"
+
 namespace varnel {
 
 class TFrmMAIN;
@@ -19,6 +21,8 @@ extern const char* const kApplicationTitle;
 struct AppWindows {
   AppWindows();
   ~AppWindows();
+  // The save dialogs every window shares; made before the windows and outliving them.
+  SaveDialogs Dialogs;
   std::unique_ptr<TFrmMAIN> FrmMAIN;
   std::unique_ptr<TFrmCurves> FrmCurves;
   std::unique_ptr<TFrmSettings> FrmSettings;
@@ -35,7 +39,7 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
                                           const DeskMemory* desk = nullptr);
 
 // Stores the places of the windows and the folders of the file dialogs.
-void SaveDesk(const AppWindows& windows, DeskMemory& desk);
+void SaveDesk(AppWindows& windows, DeskMemory& desk);
 
 // The whole program: application object, title, command line, windows and the event loop.
 int RunApplication(int argc, char** argv);

@@ -60,7 +60,7 @@ TEST_F(DeskRoundTrip, WindowsSplittersAndDialogFoldersComeBack) {
   w->Separator->setSizes({400, 250});
   const QList<int> sizes = w->Separator->sizes();
   w->OpenFileDialog.fileName = dir.File("shot.txt");
-  w->SaveChartDialog.fileName = "ChartOut";  // never used: nothing to remember
+  w->Dialogs.SaveChartDialog.fileName = "ChartOut";  // never used: nothing to remember
   {
     auto s = Settings();
     DeskMemory desk(*s, screen);
@@ -77,8 +77,8 @@ TEST_F(DeskRoundTrip, WindowsSplittersAndDialogFoldersComeBack) {
   EXPECT_EQ(w->Separator->sizes(), sizes);
   EXPECT_EQ(w->OpenFileDialog.folder, dir.Path());
   EXPECT_EQ(w->OpenFileDialog.fileName, "");  // the dialog proposes no file, only its folder
-  EXPECT_EQ(w->SaveChartDialog.folder, "");
-  EXPECT_EQ(w->SaveChartDialog.fileName, "ChartOut");
+  EXPECT_EQ(w->Dialogs.SaveChartDialog.folder, "");
+  EXPECT_EQ(w->Dialogs.SaveChartDialog.fileName, "ChartOut");
 }
 
 TEST_F(DeskRoundTrip, ASmallerScreenKeepsTheWindowInReachAndOddEntriesAreIgnored) {
