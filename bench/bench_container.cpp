@@ -122,6 +122,38 @@ void BM_ReadAndHandOutEveryCurve(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndHandOutEveryCurve)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The most bookkeeping a file can ask for: one curve whose layers have no points, as many as
+// the file's size pays for. Time and memory must grow with the file's size alone.
+std::string EmptyLayersContainer(std::size_t size) {
+  std::string out = "SPCS";
+  Put32(out, 1);
+  Put32(out, 0);  // attributes
+  Put32(out, 0);  // plug-ins
+  Put32(out, 0);  // dwSize
+  Put32(out, 0);  // dwCount
+  const std::uint64_t layers =
+      (size + varnel::TByteCursor::kBookkeepingAllowance) / sizeof(varnel::TSingleArray);
+  Put32(out, static_cast<std::uint32_t>(layers));
+  out.resize(size, '\0');
+  return out;
+}
+
+void BM_ReadEmptyLayers(benchmark::State& state) {
+  const std::string bytes = EmptyLayersContainer(static_cast<std::size_t>(state.range(0)));
+  const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  std::uint32_t layers = 0;
+  for (auto _ : state) {
+    varnel::TSpectrsReader reader(kFormats);
+    reader.ReadBuffer(span);
+    layers = reader.Curve(0).data.dwLayers;
+    benchmark::DoNotOptimize(layers);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+  state.counters["layers"] = layers;
+}
+BENCHMARK(BM_ReadEmptyLayers)->RangeMultiplier(16)->Range(1 << 12, 1 << 24)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

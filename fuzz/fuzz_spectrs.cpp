@@ -1,21 +1,16 @@
-// libFuzzer target for the spectra container reader. Any input must either be read, with
-// every curve handed out whole, or be rejected with "Wrong file format" leaving the reader
-// as it was; a shown date or time may fail with its conversion error. Anything else (a
-// crash, a sanitizer report, another exception, a broken invariant) is a finding.
-#include <cstdint>
-#include <cstdlib>
+// The spectra container reader. Any input must either be read, with every curve handed out
+// whole and its layers within what the file's size pays for, or be rejected with "Wrong file
+// format" leaving the reader as it was; a shown date or time may fail with its conversion
+// error. Anything else (a crash, a sanitizer report, another exception, a broken property)
+// is a finding.
 #include <cstring>
-#include <span>
 
+#include "FuzzCheck.h"
 #include "container/SpectrsReader.h"
 #include "text/Errors.h"
 
+namespace varnel::fuzz {
 namespace {
-using varnel::EConvertError;
-using varnel::EFileFormatError;
-using varnel::TCurveInfo;
-using varnel::TLocaleFormats;
-using varnel::TSpectrsReader;
 
 // One curve, no attributes, one point in one layer.
 constexpr std::uint8_t kGoodFile[] = {'S', 'P', 'C', 'S', 1, 0, 0, 0,  // magic, one curve
@@ -27,39 +22,43 @@ constexpr std::uint8_t kGoodFile[] = {'S', 'P', 'C', 'S', 1, 0, 0, 0,  // magic,
                                       0,   0,   128, 63,               // X: 1.0
                                       0,   0,   0,   64};              // Y: 2.0
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 bool IsConversionText(const char* what) {
   return std::strcmp(what, "Invalid argument to date encode") == 0 ||
          std::strcmp(what, "Invalid argument to time encode") == 0;
 }
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void SpectrsOneInput(Bytes data) {
   TSpectrsReader reader(TLocaleFormats{',', "%d.%m.%Y", "%H:%M:%S"});
   reader.ReadBuffer(kGoodFile);
   try {
-    reader.ReadBuffer(std::span<const std::uint8_t>(data, size));
+    reader.ReadBuffer(data);
   } catch (const EFileFormatError& e) {
-    Check(std::strcmp(e.what(), "Wrong file format") == 0);
-    Check(reader.CurveCount() == 1);
+    FUZZ_CHECK(std::strcmp(e.what(), "Wrong file format") == 0);
+    FUZZ_CHECK(reader.CurveCount() == 1);
     const TCurveInfo kept = reader.GetCurveInfo(0);
-    Check(kept.PointsData.XValues.size() == 1 && kept.PointsData.XValues[0] == 1.0f);
-    Check(kept.PointsData.YValues.size() == 1 && kept.PointsData.YValues[0].size() == 1);
-    return 0;
+    FUZZ_CHECK(kept.PointsData.XValues.size() == 1 && kept.PointsData.XValues[0] == 1.0f);
+    FUZZ_CHECK(kept.PointsData.YValues.size() == 1 && kept.PointsData.YValues[0].size() == 1);
+    return;
   }
+  std::uint64_t layers = 0;
   for (int c = 1; c < reader.CurveCount(); ++c) {
+    const auto& curve = reader.Curve(c).data;
+    layers += curve.dwLayers;
     try {
       const TCurveInfo info = reader.GetCurveInfo(c);
-      const auto& curve = reader.Curve(c).data;
-      Check(info.PointsData.XValues.size() == curve.dwSize);
-      Check(info.PointsData.YValues.size() == curve.dwLayers);
-      for (const auto& layer : info.PointsData.YValues) Check(layer.size() == curve.dwSize);
+      FUZZ_CHECK(info.PointsData.XValues.size() == curve.dwSize);
+      FUZZ_CHECK(info.PointsData.YValues.size() == curve.dwLayers);
+      for (const auto& layer : info.PointsData.YValues) FUZZ_CHECK(layer.size() == curve.dwSize);
     } catch (const EConvertError& e) {
-      Check(IsConversionText(e.what()));
+      FUZZ_CHECK(IsConversionText(e.what()));
     }
   }
-  return 0;
+  // Layers take memory even without points: no more than the file's size pays for.
+  FUZZ_CHECK(layers * sizeof(TSingleArray) <= data.size() + TByteCursor::kBookkeepingAllowance);
 }
+
+}  // namespace varnel::fuzz
+
+VARNEL_FUZZ_TARGET(varnel::fuzz::SpectrsOneInput)

@@ -8,7 +8,12 @@ namespace varnel {
 void LoadLineTableFile(const std::string& path, std::vector<std::string>& values) {
   values.clear();
   if (!FileExists(path)) return;
-  TextFileReader f(path);
+  ParseLineTableText(ReadWholeFile(path), values);
+}
+
+void ParseLineTableText(std::string text, std::vector<std::string>& values) {
+  values.clear();
+  TextFileReader f = TextFileReader::FromText(std::move(text));
   while (!f.AtEndOfFile()) {
     const double v = f.ReadNumberToken();
     f.SkipLine();
@@ -19,6 +24,10 @@ void LoadLineTableFile(const std::string& path, std::vector<std::string>& values
 
 void SaveLineTableFile(const std::string& path, const std::vector<std::string>& values) {
   WriteTextLines(path, values);
+}
+
+std::string LineTableFileText(const std::vector<std::string>& values) {
+  return EncodeTextLines(values);
 }
 
 }  // namespace varnel

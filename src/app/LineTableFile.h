@@ -11,7 +11,12 @@ namespace varnel {
 // token, `values` holds the rows read before it and the input error is raised.
 void LoadLineTableFile(const std::string& path, std::vector<std::string>& values);
 
+// The same for the file's bytes already in memory.
+void ParseLineTableText(std::string text, std::vector<std::string>& values);
+
 // Writes each value text unchanged, one per line.
 void SaveLineTableFile(const std::string& path, const std::vector<std::string>& values);
+// The bytes SaveLineTableFile writes.
+std::string LineTableFileText(const std::vector<std::string>& values);
 
 }  // namespace varnel

@@ -17,13 +17,6 @@ namespace {
 
 const std::string kEmpty;
 
-std::string TrimBlanks(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-  return s.substr(b, e - b);
-}
-
 bool FitsInt(long long v) {
   return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
 }
@@ -69,7 +62,7 @@ std::string SpectrumHeader(int s) {
 }
 
 int SpectrumHeaderNumber(const std::string& header) {
-  const std::string t = TrimBlanks(header);
+  const std::string t(TrimBlanks(header));
   if (t.size() < 2) return -1;
   long long s = 0;
   if (!TryParseInteger(t.substr(1, t.size() - 2), s) || !FitsInt(s)) return -1;
@@ -139,7 +132,7 @@ bool RefreshStatsTable(StatsTable& g, const std::vector<CurvePeaks>& peaks, int 
       g.SetCell(s, r, SpectrumCell(peaks[static_cast<size_t>(s - 1)], ToInt(g.Cell(0, r))));
 
   for (int c = n + 1; c <= cols - 2; ++c) {
-    const std::string h = TrimBlanks(g.Cell(c, 0));
+    const std::string h(TrimBlanks(g.Cell(c, 0)));
     if (h == kStatsAverage) {
       for (int r = 1; r <= lastRow; ++r) {
         const std::optional<double> avg = RowAverage(g.Row(r), n);

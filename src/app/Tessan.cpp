@@ -39,6 +39,7 @@ namespace {
 constexpr const char* kNoFileChosen = "Файл не выбран!";
 constexpr const char* kSpectraLoaded = "Спектров загружено: ";
 constexpr const char* kTolerance = "Погрешность: ";
+constexpr const char* kCloseWithoutSaving = "Таблица линий не сохранена. Закрыть программу без сохранения?";
 }  // namespace
 
 TFrmMAIN::TFrmMAIN(QWidget* parent) : QMainWindow(parent) {
@@ -200,7 +201,7 @@ void TFrmMAIN::FormCreate() {
     LoadLineTable();
   } catch (const std::exception& e) {
     // The rows read before the bad token stay; the rest of the creation runs.
-    lineTableLoadFailed_ = true;
+    lineTableFile_.SetPartlyRead();
     ShowGeneralError(e.what());
   }
   ws.PeakTolerance = 0.075;
@@ -234,18 +235,29 @@ void TFrmMAIN::FormCreate() {
   ConnectStats();
 }
 
-void TFrmMAIN::FormClose() {
-  if (closed_) return;
+bool TFrmMAIN::FormClose() {
+  if (closed_) return true;
+  try {
+    SaveLineTable();
+  } catch (const std::exception& e) {
+    // Staying keeps the table and the spectra as they are, so the user can make room and close again.
+    if (!Prompts::Current().Question(std::string(e.what()) + "\n\n" + kCloseWithoutSaving)) return false;
+  }
   closed_ = true;
-  SaveLineTable();
   ws.ClearPeakIndex();
   ws.ClearCurvePeaks();
   ChartOut->RemoveAllSeries();
   if (FrmCurves) FrmCurves->ChartCurves->RemoveAllSeries();
+  return true;
 }
 
 void TFrmMAIN::closeEvent(QCloseEvent* ev) {
-  ErrorGuard([&] { FormClose(); });
+  bool close = true;
+  ErrorGuard([&] { close = FormClose(); });
+  if (!close) {
+    ev->ignore();
+    return;
+  }
   ev->accept();
   QApplication::quit();
 }
@@ -528,14 +540,8 @@ void TFrmMAIN::LoadLineTable() {
 
 void TFrmMAIN::SaveLineTable() {
   // A table file that could not be read whole is kept aside before it is replaced, so the
-  // lines after the bad one are not lost.
-  if (lineTableLoadFailed_ && FileExists(kLineTableFile)) {
-    std::error_code ec;
-    std::filesystem::copy_file(kLineTableFile, std::string(kLineTableFile) + ".bak",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    lineTableLoadFailed_ = false;
-  }
-  SaveLineTableFile(kLineTableFile, ValueListSpectr->Values());
+  // lines after the bad one are not lost; without that copy it is not replaced at all.
+  lineTableFile_.Save([&] { SaveLineTableFile(kLineTableFile, ValueListSpectr->Values()); });
 }
 
 bool TFrmMAIN::ValueListSpectrKeyPress(QChar c) {

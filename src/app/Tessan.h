@@ -6,6 +6,7 @@
 
 #include "app/Workspace.h"
 #include "platform/Prompts.h"
+#include "text/ReadBackFile.h"
 
 class QAction;
 class QComboBox;
@@ -61,7 +62,9 @@ class TFrmMAIN : public QMainWindow {
 
   // Life cycle.
   void FormCreate();
-  void FormClose();
+  // Saves the line table and empties the charts. When the save fails, the user is asked
+  // whether to close without saving; false means the user stays and nothing was touched.
+  bool FormClose();
 
   // Commands.
   void N3Click();   // Открыть
@@ -131,7 +134,7 @@ class TFrmMAIN : public QMainWindow {
   void LoadChosenFile(const FileDialogState& dlg);
   void DrawDragLine(class QPainter& p);
 
-  bool lineTableLoadFailed_ = false;
+  ReadBackFile lineTableFile_{kLineTableFile};
   bool closed_ = false;
   int dragLineX_ = -1;
 };

@@ -1,20 +1,15 @@
 #include "container/SpectrsReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <type_traits>
 
 #include "container/Utf16.h"
-#include "text/UniqueFd.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
+#include "text/TextFile.h"
 
 namespace varnel {
 
@@ -30,36 +25,6 @@ constexpr const char* kNotOpened = "File not found or not opened, sorry:((";
 constexpr std::size_t kMinRecordBytes = 16;
 // attribute count, plug-in count, dwSize, dwCount, dwLayers
 constexpr std::size_t kMinCurveBytes = 20;
-
-std::uint32_t LittleEndian32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-struct FileBytes {
-  std::unique_ptr<std::uint8_t[]> data;
-  std::size_t size = 0;
-};
-
-// The whole file in one buffer; the not-opened error when it cannot be opened or read.
-FileBytes ReadContainerBytes(const std::string& filename) {
-  const UniqueFd fd(::open(filename.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
-    throw EInOutError(kNotOpened);
-  FileBytes file;
-  // Not zeroed first: read() fills it.
-  file.data = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(st.st_size));
-  const std::size_t capacity = static_cast<std::size_t>(st.st_size);
-  while (file.size < capacity) {
-    const ssize_t n = ::read(fd.get(), file.data.get() + file.size, capacity - file.size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EInOutError(kNotOpened);
-    if (n == 0) break;  // the file shrank meanwhile: what was there is the file
-    file.size += static_cast<std::size_t>(n);
-  }
-  return file;
-}
 
 // Fills `out` with n floats from the cursor by one copy of their bytes.
 void TakeFloats(TByteCursor& in, std::size_t n, TSingleArray& out) {
@@ -112,7 +77,7 @@ std::string TStringAttribute::ToString(const TLocaleFormats& formats) const {
   if (pData.size() < NeededPayload()) throw EFileFormatError();
   switch (saType) {
     case saWord:
-      return FormatInteger(static_cast<std::uint16_t>(pData[0] | pData[1] << 8));
+      return FormatInteger(LittleEndian16(pData.data()));
     case saSingle: {
       float v;
       std::memcpy(&v, pData.data(), sizeof v);
@@ -197,7 +162,7 @@ void TCurveData::Read(TByteCursor& in) {
   // N * (L + 1) < 2^64, so the product itself cannot overflow.
   const std::uint64_t values = static_cast<std::uint64_t>(size) * (static_cast<std::uint64_t>(layers) + 1);
   if (values > in.Left() / sizeof(float)) throw EFileFormatError();
-  in.ChargeLayers(layers);
+  in.ChargeBookkeeping(layers, sizeof(TSingleArray));
   TakeFloats(in, size, points_.XValues);
   points_.YValues.resize(layers);
   for (TSingleArray& layer : points_.YValues) TakeFloats(in, size, layer);
@@ -232,8 +197,13 @@ TSpectrsReader::TSpectrsReader() : formats_(UserLocaleFormats()) {}
 TSpectrsReader::TSpectrsReader(TLocaleFormats formats) : formats_(std::move(formats)) {}
 
 void TSpectrsReader::Read(const std::string& filename) {
-  const FileBytes file = ReadContainerBytes(filename);
-  ReadBuffer({file.data.get(), file.size});
+  std::string file;
+  try {
+    file = ReadWholeFile(filename);
+  } catch (const EInOutError&) {
+    throw EInOutError(kNotOpened);
+  }
+  ReadBuffer({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
 }
 
 void TSpectrsReader::ReadBuffer(std::span<const std::uint8_t> bytes) {

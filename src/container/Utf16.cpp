@@ -1,5 +1,7 @@
 #include "container/Utf16.h"
 
+#include "container/ByteCursor.h"
+
 namespace varnel {
 
 namespace {
@@ -31,7 +33,7 @@ bool IsLow(char16_t u) {
 
 std::string Utf16LeToUtf8(std::span<const std::uint8_t> bytes) {
   const std::size_t units = bytes.size() / 2;
-  auto unit = [&](std::size_t i) { return static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8); };
+  auto unit = [&](std::size_t i) { return static_cast<char16_t>(LittleEndian16(&bytes[2 * i])); };
   std::string out;
   out.reserve(units);
   for (std::size_t i = 0; i < units; ++i) {

@@ -1,6 +1,9 @@
 #include "iv/IvFiles.h"
 
+#include <filesystem>
+
 #include "text/CheckedMath.h"
+#include "text/Encoding.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
@@ -32,19 +35,13 @@ class LineCursor {
   size_t pos_ = 0;
 };
 
-std::string_view TrimControls(std::string_view t) {
-  while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.remove_prefix(1);
-  while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.remove_suffix(1);
-  return t;
-}
-
 // ParseNumber with a given separator. With "." the text-file token parser accepts exactly
 // the same texts and skips the copy that the general form makes, which matters for
 // recordings of a million rows.
 double ParseField(std::string_view text, char sep) {
   if (sep != '.') return ParseNumber(text, sep);
   double v = 0;
-  if (!ParseToken(TrimControls(text), v)) throw EConvertError::NotAFloat(std::string(text));
+  if (!ParseToken(TrimBlanks(text), v)) throw EConvertError::NotAFloat(std::string(text));
   return v;
 }
 
@@ -62,16 +59,6 @@ TPointF ParsePair(std::string_view line, char delimiter, char sep) {
 
 void CheckExists(const std::string& filename) {
   if (!FileExists(filename)) throw EInOutError("File not found");
-}
-
-std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderPart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -106,9 +93,10 @@ TPointF ParseTabPair(std::string_view line) {
 
 TPointFloatList LoadAndFilterData(const std::string& filename) {
   CheckExists(filename);
-  const std::string text = ReadWholeFile(filename);
-  const char sep = DecimalSeparator();
+  return FilterCsvRecording(ReadWholeFile(filename), DecimalSeparator());
+}
 
+TPointFloatList FilterCsvRecording(std::string_view text, char sep) {
   // First pass: the time and CH1 of every row; the first row with the extreme CH1 gives
   // the time of each end of the sweep. CH2 is kept as text for the second pass, so that
   // no field is converted twice.
@@ -166,8 +154,10 @@ TPointFloatList LoadAndFilterData(const std::string& filename) {
 
 TPointFloatList LoadAndFilterDatFileData(const std::string& filename, char sep) {
   CheckExists(filename);
-  const std::string text = ReadWholeFile(filename);
+  return FilterDatRecording(ReadWholeFile(filename), sep);
+}
 
+TPointFloatList FilterDatRecording(std::string_view text, char sep) {
   // Every line is converted whole in the first pass, so the second pass has nothing left
   // to fail on and simply picks lines from the values kept here.
   std::vector<TPointF> pts;
@@ -220,17 +210,19 @@ void SavePointClassList(const TPointFloatList& list, const std::string& filename
 }
 
 std::string RecordingTitle(const std::string& path, IvRecordingKind kind) {
-  std::string name = FileNamePart(path);
+  const std::string name = std::filesystem::path(path).filename().string();
   const bool csv = kind == IvRecordingKind::Csv;
   const char* lower = csv ? ".csv" : ".dat";
   const char* upper = csv ? ".CSV" : ".DAT";
+  // Four characters, not bytes: a name ending in a Cyrillic letter loses whole letters.
   if (name.find(lower) != std::string::npos || name.find(upper) != std::string::npos)
-    name.resize(name.size() - 4);
+    return std::string(Utf8WithoutLast(name, 4));
   return name;
 }
 
 std::string FilteredFileName(const std::string& path, IvRecordingKind kind) {
-  return FolderPart(path) + RecordingTitle(path, kind) + " - filtered.csv";
+  return (std::filesystem::path(path).parent_path() / (RecordingTitle(path, kind) + " - filtered.csv"))
+      .string();
 }
 
 }  // namespace varnel

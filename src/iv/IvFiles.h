@@ -46,6 +46,11 @@ TPointFloatList LoadAndFilterData(const std::string& filename);
 TPointFloatList LoadAndFilterDatFileData(const std::string& filename, char sep);
 TPointFloatList LoadAndFilterDatFileData(const std::string& filename);
 
+// The two filters on a recording's text already in memory, with `sep` as the decimal
+// separator; the file readers above read the file whole and call these.
+TPointFloatList FilterCsvRecording(std::string_view text, char sep);
+TPointFloatList FilterDatRecording(std::string_view text, char sep);
+
 // The filtered file's text: "CH1,CH2", then "x,y" per point in 23-character numbers, CR LF
 // after every line.
 std::string PointClassListText(const TPointFloatList& list);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 namespace varnel {
@@ -13,7 +14,9 @@ namespace {
 QtPrompts g_qtPrompts;
 Prompts* g_current = nullptr;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 // "Text (*.txt)|*.txt|All|*.*" -> Qt name filters, one per pair.
 QStringList NameFilters(const std::string& filter) {
@@ -41,14 +44,14 @@ bool RunFileDialog(FileDialogState& st, bool save) {
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(st.filter);
   dlg.setNameFilters(filters);
-  if (st.filterIndex >= 1 && st.filterIndex <= filters.size()) dlg.selectNameFilter(filters[st.filterIndex - 1]);
+  if (st.filterIndex >= 1 && st.filterIndex <= filters.size())
+    dlg.selectNameFilter(filters[st.filterIndex - 1]);
   dlg.setDefaultSuffix(Suffix(st.defaultExt));
   if (!save || !st.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!st.fileName.empty()) dlg.selectFile(Q(st.fileName));
   if (st.onTypeChange)
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& f) {
-      st.onTypeChange(static_cast<int>(filters.indexOf(f)) + 1);
-    });
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [&](const QString& f) { st.onTypeChange(static_cast<int>(filters.indexOf(f)) + 1); });
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   st.fileName = dlg.selectedFiles().first().toStdString();
   const int idx = filters.indexOf(dlg.selectedNameFilter());
@@ -57,8 +60,12 @@ bool RunFileDialog(FileDialogState& st, bool save) {
 }
 }  // namespace
 
-Prompts& Prompts::Current() { return g_current ? *g_current : g_qtPrompts; }
-void Prompts::Install(Prompts* p) { g_current = p; }
+Prompts& Prompts::Current() {
+  return g_current ? *g_current : g_qtPrompts;
+}
+void Prompts::Install(Prompts* p) {
+  g_current = p;
+}
 
 void QtPrompts::Message(const std::string& text, MessageIcon icon) {
   const QString title = QApplication::applicationName();
@@ -76,27 +83,54 @@ void QtPrompts::Message(const std::string& text, MessageIcon icon) {
   }
 }
 
+bool QtPrompts::Question(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), Q(text),
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 bool QtPrompts::InputBox(const std::string& caption, const std::string& prompt, std::string& text) {
   bool ok = false;
-  const QString r =
-      QInputDialog::getText(QApplication::activeWindow(), Q(caption), Q(prompt), QLineEdit::Normal, Q(text), &ok);
+  const QString r = QInputDialog::getText(QApplication::activeWindow(), Q(caption), Q(prompt),
+                                          QLineEdit::Normal, Q(text), &ok);
   if (ok) text = r.toStdString();
   return ok;
 }
 
-bool QtPrompts::OpenFile(FileDialogState& dlg) { return RunFileDialog(dlg, false); }
-bool QtPrompts::SaveFile(FileDialogState& dlg) { return RunFileDialog(dlg, true); }
+bool QtPrompts::OpenFile(FileDialogState& dlg) {
+  return RunFileDialog(dlg, false);
+}
+bool QtPrompts::SaveFile(FileDialogState& dlg) {
+  return RunFileDialog(dlg, true);
+}
 
 bool QtPrompts::PickFolder(const std::string& title, std::string& folder) {
-  const QString dir = QFileDialog::getExistingDirectory(nullptr, Q(title), QString(), QFileDialog::ShowDirsOnly);
+  const QString dir =
+      QFileDialog::getExistingDirectory(nullptr, Q(title), QString(), QFileDialog::ShowDirsOnly);
   if (dir.isEmpty()) return false;
   folder = dir.toStdString();
   return true;
 }
 
-int QtPrompts::ExecModal(QDialog& dialog) { return dialog.exec(); }
+int QtPrompts::ExecModal(QDialog& dialog) {
+  return dialog.exec();
+}
 
-void QtPrompts::Beep() { QApplication::beep(); }
+void QtPrompts::Beep() {
+  QApplication::beep();
+}
+
+bool ScriptedPrompts::Question(const std::string& text) {
+  questions.push_back(text);
+  if (answers.empty()) throw UnexpectedPrompt("unexpected question: " + text);
+  const bool yes = answers.front();
+  answers.pop_front();
+  return yes;
+}
 
 bool ScriptedPrompts::InputBox(const std::string& caption, const std::string& prompt, std::string& text) {
   inputCaptions.push_back(caption + "|" + prompt + "|" + text);

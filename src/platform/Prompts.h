@@ -34,6 +34,9 @@ class Prompts {
  public:
   virtual ~Prompts() = default;
   virtual void Message(const std::string& text, MessageIcon icon) = 0;
+  // A question with the buttons "Да" and "Нет" ("Нет" is the default and the answer of
+  // Escape); true for "Да".
+  virtual bool Question(const std::string& text) = 0;
   // true when the user confirms; text is in/out.
   virtual bool InputBox(const std::string& caption, const std::string& prompt, std::string& text) = 0;
   virtual bool OpenFile(FileDialogState& dlg) = 0;
@@ -54,6 +57,7 @@ class Prompts {
 class QtPrompts : public Prompts {
  public:
   void Message(const std::string& text, MessageIcon icon) override;
+  bool Question(const std::string& text) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& text) override;
   bool OpenFile(FileDialogState& dlg) override;
   bool SaveFile(FileDialogState& dlg) override;
@@ -84,19 +88,22 @@ class ScriptedPrompts : public Prompts {
   ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
 
   // std::nullopt means "the user cancels".
+  std::deque<bool> answers;  // questions: true for "Да"
   std::deque<std::optional<std::string>> inputs;
   std::deque<std::optional<FileAnswer>> files;  // open and save dialogs
   std::deque<std::optional<std::string>> folders;
   std::deque<std::function<int(QDialog&)>> modals;
 
   std::vector<Shown> messages;
-  std::vector<std::string> inputCaptions;  // caption + "|" + prompt + "|" + initial text
-  std::vector<FileDialogState> fileDialogs; // the dialogs as they were shown
+  std::vector<std::string> questions;
+  std::vector<std::string> inputCaptions;    // caption + "|" + prompt + "|" + initial text
+  std::vector<FileDialogState> fileDialogs;  // the dialogs as they were shown
   int beeps = 0;
 
   std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }
 
   void Message(const std::string& text, MessageIcon icon) override { messages.push_back({text, icon}); }
+  bool Question(const std::string& text) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& text) override;
   bool OpenFile(FileDialogState& dlg) override { return File(dlg); }
   bool SaveFile(FileDialogState& dlg) override { return File(dlg); }

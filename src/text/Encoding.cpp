@@ -37,9 +37,12 @@ class Iconv {
         size_t skip = 1;
         if (utf8Input) {
           const unsigned char c = static_cast<unsigned char>(*src);
-          if (c >= 0xF0) skip = 4;
-          else if (c >= 0xE0) skip = 3;
-          else if (c >= 0xC0) skip = 2;
+          if (c >= 0xF0)
+            skip = 4;
+          else if (c >= 0xE0)
+            skip = 3;
+          else if (c >= 0xC0)
+            skip = 2;
           if (skip > left) skip = left;
           for (size_t i = 1; i < skip; ++i)
             if ((static_cast<unsigned char>(src[i]) & 0xC0) != 0x80) {
@@ -77,6 +80,29 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   Iconv cv("UTF-8", "CP1251");
   // 0x98 is the one unassigned byte of the code page.
   return cv.Convert(bytes, "?", false);
+}
+
+namespace {
+inline bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+}  // namespace
+
+std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes) {
+  if (utf8.size() <= maxBytes) return utf8;
+  std::size_t cut = maxBytes;
+  while (cut > 0 && IsContinuation(utf8[cut])) --cut;
+  return utf8.substr(0, cut);
+}
+
+std::string_view Utf8WithoutLast(std::string_view utf8, std::size_t n) {
+  std::size_t end = utf8.size();
+  for (; n > 0 && end > 0; --n) {
+    --end;
+    // Back over the continuation bytes to the lead byte of the character.
+    while (end > 0 && IsContinuation(utf8[end])) --end;
+  }
+  return utf8.substr(0, end);
 }
 
 }  // namespace varnel

@@ -13,7 +13,9 @@ namespace varnel {
 namespace {
 char g_decimalSeparator = '.';
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Scientific digits of |v| rounded to `digits` significant digits: returns the digit
 // string (no point, trailing zeros kept) and the exponent X such that |v| = d.ddd x 10^X.
@@ -74,15 +76,20 @@ bool ConvertNormalised(const std::string& s, bool negative, double& out) {
   return true;
 }
 
+}  // namespace
+
 std::string_view TrimBlanks(std::string_view t) {
   while (!t.empty() && static_cast<unsigned char>(t.front()) <= 32) t.remove_prefix(1);
   while (!t.empty() && static_cast<unsigned char>(t.back()) <= 32) t.remove_suffix(1);
   return t;
 }
-}  // namespace
 
-char DecimalSeparator() { return g_decimalSeparator; }
-void SetDecimalSeparator(char sep) { g_decimalSeparator = sep; }
+char DecimalSeparator() {
+  return g_decimalSeparator;
+}
+void SetDecimalSeparator(char sep) {
+  g_decimalSeparator = sep;
+}
 
 char LocaleDecimalSeparator() {
   const std::lconv* lc = std::localeconv();
@@ -167,7 +174,9 @@ std::string FormatScientific23(double v) {
   return out + ed;
 }
 
-std::string FormatInteger(long long n) { return std::to_string(n); }
+std::string FormatInteger(long long n) {
+  return std::to_string(n);
+}
 
 void AppendScientificPairLine(std::string& text, double x, double y) {
   text += FormatScientific23(CheckFinite(x));
@@ -190,12 +199,15 @@ double ParseNumber(std::string_view text, char sep) {
   return v;
 }
 
-double ParseNumber(std::string_view text) { return ParseNumber(text, g_decimalSeparator); }
+double ParseNumber(std::string_view text) {
+  return ParseNumber(text, g_decimalSeparator);
+}
 
 bool TryParseNumber(std::string_view text, double& out) {
   std::string norm;
   bool neg = false;
-  return NormaliseNumber(TrimBlanks(text), g_decimalSeparator, norm, neg) && ConvertNormalised(norm, neg, out);
+  return NormaliseNumber(TrimBlanks(text), g_decimalSeparator, norm, neg) &&
+         ConvertNormalised(norm, neg, out);
 }
 
 bool TryParseInteger(std::string_view text, long long& out) {

@@ -29,7 +29,9 @@ class DecimalSeparatorScope {
 std::string FormatGeneral(double v, int precision, int expDigits, char sep);
 std::string FormatGeneral(double v, int precision, int expDigits);  // process separator
 // Shorthand for the ordinary conversion FormatGeneral(v, 15, 0).
-inline std::string FloatToStr(double v) { return FormatGeneral(v, 15, 0); }
+inline std::string FloatToStr(double v) {
+  return FormatGeneral(v, 15, 0);
+}
 
 // Fixed-point number right-aligned in width characters with decimals decimals and ".".
 // Both file formats raise the arithmetic error for a value that is not finite.
@@ -53,6 +55,10 @@ bool TryParseNumber(std::string_view text, double& out);
 // Parses a whole number in decimal; raises EConvertError.
 long long ParseInteger(std::string_view text);
 bool TryParseInteger(std::string_view text, long long& out);
+
+// The text without the characters of code 32 or less (blanks, TABs, line ends, other
+// control characters) at either end.
+std::string_view TrimBlanks(std::string_view text);
 
 // Parses a text-file token ("." decimal point, optional sign and exponent). False when invalid.
 bool ParseToken(std::string_view token, double& out);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,12 @@ namespace varnel {
 
 namespace {
 constexpr size_t kMaxToken = 64;
+// Symbolic links followed before a write gives up, as the system does (ELOOP).
+constexpr int kMaxLinkDepth = 40;
 
-inline bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
+inline bool IsSeparator(char c) {
+  return static_cast<unsigned char>(c) <= 32;
+}
 
 [[noreturn]] void ThrowSystemError(const std::string& what, int err) {
   if (err == ENOENT) throw EInOutError("File not found");
@@ -35,65 +40,158 @@ bool FileExists(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK a FIFO would wait for a writer forever; a regular file ignores the flag.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) ThrowSystemError("Cannot open " + path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) ThrowSystemError("Cannot read " + path, errno);
   if (!S_ISREG(st.st_mode)) throw EInOutError("File not found");
+  // A regular file: reads wait for the disk as usual.
+  if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0)
+    ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  // The buffer is sized once from the file; growing it after the last read would copy the
+  // whole file and double the memory a big file needs.
   std::string out;
   out.resize(static_cast<size_t>(st.st_size));
   size_t got = 0;
-  for (;;) {
-    if (got == out.size()) out.resize(out.size() + 65536);  // the file grew meanwhile
+  while (got < out.size()) {
     const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowSystemError("Cannot read " + path, errno);
     }
-    if (n == 0) break;
+    if (n == 0) break;  // the file shrank meanwhile
     got += static_cast<size_t>(n);
   }
   out.resize(got);
-  return out;
+  if (got < static_cast<size_t>(st.st_size)) return out;
+  // The file may have grown meanwhile; what was added is read in small steps.
+  char more[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), more, sizeof more);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowSystemError("Cannot read " + path, errno);
+    }
+    if (n == 0) return out;
+    out.append(more, static_cast<size_t>(n));
+  }
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes) {
+namespace {
+
+// Writes all bytes to fd; 0 or the error number.
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// Where a write to `path` lands: symbolic links are followed to their last target, which
+// need not exist yet (it is then created), so the link and every other name of the file
+// keep pointing at the new content.
+std::filesystem::path ResolveLinks(const std::string& path) {
   namespace fs = std::filesystem;
-  fs::path target(path);
-  fs::path dir = target.parent_path();
-  std::string tmpl = (dir.empty() ? fs::path(".") : dir).string() + "/." + target.filename().string() + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  UniqueFd fd(::mkstemp(name.data()));
+  fs::path p(path);
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) ThrowSystemError("Cannot create " + path, ec.value());
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  ThrowSystemError("Cannot create " + path, ELOOP);
+}
+
+// The temporary file's name pattern beside `target`: "." + name + ".XXXXXX", with the name
+// shortened (at a character boundary) so that the whole stays within the folder's name limit.
+std::string TemporaryPattern(const std::filesystem::path& target) {
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  constexpr size_t kAdded = 8;  // the leading "." and ".XXXXXX"
+  const std::string name = target.filename().string();
+  const size_t room = static_cast<size_t>(nameMax) > kAdded ? static_cast<size_t>(nameMax) - kAdded : 1;
+  return (dir / ("." + std::string(Utf8Prefix(name, room)) + ".XXXXXX")).string();
+}
+
+// Non-regular files (a device, a FIFO) are written where they are: replacing them by a
+// regular file would hide a full device and break the pipe. A FIFO without a reader is an
+// error rather than a wait.
+void WriteDirectly(const std::string& path, const std::filesystem::path& target, std::string_view bytes) {
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) ThrowSystemError("Cannot create " + path, errno);
-  const std::string tmpName(name.data());
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  if (const int err = WriteAll(fd.get(), bytes)) ThrowSystemError("Cannot write " + path, err);
+  if (::close(fd.release()) != 0) ThrowSystemError("Cannot write " + path, errno);
+}
+
+// A writable file in a folder where no new file may be made: rewritten in place. The room
+// is reserved first, so a full disk is found before any byte of the old content changes.
+void WriteInPlace(const std::string& path, const std::filesystem::path& target, std::string_view bytes) {
+  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+  if (fd.get() < 0) ThrowSystemError("Cannot create " + path, errno);
+  if (!bytes.empty()) {
+    const int err = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(bytes.size()));
+    // File systems without reservation say so; the write below then finds a full disk itself.
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) ThrowSystemError("Cannot write " + path, err);
+  }
+  if (const int err = WriteAll(fd.get(), bytes)) ThrowSystemError("Cannot write " + path, err);
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd.get()) != 0)
+    ThrowSystemError("Cannot write " + path, errno);
+  if (::close(fd.release()) != 0) ThrowSystemError("Cannot write " + path, errno);
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) {
+  const std::filesystem::path target = ResolveLinks(path);
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return WriteDirectly(path, target, bytes);
+  // A file the user may not write is not replaced behind its back: no rights is an error.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    ThrowSystemError("Cannot create " + path, errno);
+
+  std::string pattern = TemporaryPattern(target);
+  UniqueFd fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) {
+    const int err = errno;
+    if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(path, target, bytes);
+    ThrowSystemError("Cannot create " + path, err);
+  }
+  const std::string tmpName = pattern;
   auto fail = [&](int err) {
     ::unlink(tmpName.c_str());
     ThrowSystemError("Cannot write " + path, err);
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  // Keep the permissions an existing file had; new files get the usual 0644 less umask.
-  struct stat st {};
-  mode_t mode = 0644;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
+  if (const int err = WriteAll(fd.get(), bytes)) fail(err);
+  // The new file keeps the permissions and, where allowed, the owner of the one it replaces;
+  // a new file gets the usual 0644 less the umask.
+  mode_t bits = 0644;
+  if (exists) {
+    bits = st.st_mode & 07777;
+    // Without privileges only the owner's own group can be kept; the content matters more.
+    if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) errno = 0;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    mode &= ~mask;
+    bits &= ~mask;
   }
-  ::fchmod(fd.get(), mode);
+  if (mode >= 0) bits = static_cast<mode_t>(mode) & 07777;
+  ::fchmod(fd.get(), bits);
   if (::fsync(fd.get()) != 0) fail(errno);
   if (::close(fd.release()) != 0) fail(errno);
-  if (::rename(tmpName.c_str(), path.c_str()) != 0) fail(errno);
+  if (::rename(tmpName.c_str(), target.c_str()) != 0) fail(errno);
 }
 
 TextFileReader::TextFileReader(const std::string& path) : text_(ReadWholeFile(path)) {}
@@ -174,10 +272,17 @@ void TextFileWriter::Close() {
   WriteFileAtomic(path_, buffer_);
 }
 
+std::string EncodeTextLines(std::span<const std::string> lines) {
+  std::string bytes;
+  for (const auto& l : lines) {
+    bytes += Utf8ToCp1251(l);
+    bytes += "\r\n";
+  }
+  return bytes;
+}
+
 void WriteTextLines(const std::string& path, std::span<const std::string> lines) {
-  TextFileWriter w(path);
-  for (const auto& l : lines) w.WriteLine(l);
-  w.Close();
+  WriteFileAtomic(path, EncodeTextLines(lines));
 }
 
 }  // namespace varnel

@@ -7,14 +7,22 @@
 
 namespace varnel {
 
-// Reads a whole file into memory; raises EInOutError ("File not found" or the system's
-// text) when it cannot be opened or read.
+// Reads a whole file into one buffer sized from the file; raises EInOutError ("File not
+// found" or the system's text) when it cannot be opened or read. Only regular files are
+// read: anything else (a FIFO, a device, a folder) is "File not found", found without
+// waiting on it.
 std::string ReadWholeFile(const std::string& path);
+// True for an existing regular file.
 bool FileExists(const std::string& path);
 
-// Replaces `path` atomically with `bytes`: a temporary file in the same folder is written
-// and renamed over the target, so a failed write leaves the previous file whole.
-void WriteFileAtomic(const std::string& path, std::string_view bytes);
+// Replaces the file at `path` with `bytes` so that a failed write leaves the previous file
+// whole: a temporary file beside the target is written and renamed over it. Symbolic links
+// are followed and their target replaced; a target the user may not write raises the
+// no-rights error; a writable file in a folder where no file can be made is rewritten in
+// place; a device or FIFO is written directly. Raises EInOutError with the system's text.
+// The replacement keeps the old file's permission bits (a new file gets 0644 less the
+// umask) unless `mode` gives them.
+void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode = -1);
 
 // Reader of number tokens. Everything with a code of 32 or less separates tokens; a token
 // is at most 64 characters; "." is the decimal point whatever the locale.
@@ -60,6 +68,8 @@ class TextFileWriter {
   bool closed_ = false;
 };
 
+// The bytes TextFileWriter writes for these lines: Windows-1251, CR LF after each.
+std::string EncodeTextLines(std::span<const std::string> lines);
 // Writes all lines to a file as TextFileWriter does.
 void WriteTextLines(const std::string& path, std::span<const std::string> lines);
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <bit>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "support/SpectrsWriter.h"
@@ -366,7 +369,12 @@ TEST(SpectrsReader, MissingOrUnreadableFileLeavesTheReaderUnchanged) {
   TSpectrsReader reader(kRussian);
   reader.Read(test::WriteSpectrs(dir, "good.spectrs", TwoCurves()));
   const auto before = Snapshot(reader);
-  for (const std::string& path : {dir.File("missing.spectrs"), dir.Path(), std::string()}) {
+  // A FIFO or a device is refused without waiting for a writer or reading forever.
+  ASSERT_EQ(::mkfifo(dir.File("pipe.spectrs").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.spectrs"));
+  ::alarm(60);  // a reader that waits on the FIFO ends the test binary instead of hanging
+  for (const std::string& path : {dir.File("missing.spectrs"), dir.Path(), std::string(),
+                                  dir.File("pipe.spectrs"), dir.File("zero.spectrs")}) {
     try {
       reader.Read(path);
       ADD_FAILURE() << "read " << path;
@@ -374,6 +382,52 @@ TEST(SpectrsReader, MissingOrUnreadableFileLeavesTheReaderUnchanged) {
       EXPECT_STREQ(e.what(), "File not found or not opened, sorry:((") << path;
     }
     EXPECT_EQ(Snapshot(reader), before) << path;
+  }
+  ::alarm(0);
+}
+
+// A layer without points takes no file bytes but still has its array: the layers of a file
+// may take no more memory than the file's size and a small allowance, so a small or sparse
+// file cannot declare millions of them.
+TEST(SpectrsReader, EmptyLayersAreChargedAgainstTheFilesSize) {
+  constexpr std::size_t kLayer = sizeof(TSingleArray);
+  constexpr std::size_t kAllowance = TByteCursor::kBookkeepingAllowance;
+  // One curve of `layers` empty layers, padded with zeros to `size` bytes.
+  auto file = [](std::uint32_t layers, std::size_t size, int curves = 1) {
+    SpectrsFile f;
+    for (int c = 0; c < curves; ++c) {
+      SpectrsCurve curve;
+      curve.Layers = layers;
+      f.Curves.push_back(curve);
+    }
+    std::string bytes = BuildSpectrs(f);
+    if (bytes.size() < size) bytes.resize(size, '\0');
+    return bytes;
+  };
+  constexpr std::size_t kMiB = 1 << 20;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool accepted;
+  } cases[] = {
+      {"three in a tiny file", file(3, 0), true},
+      {"as many as a small file and the allowance pay for", file((1024 + kAllowance) / kLayer, 1024), true},
+      {"one more than that", file((1024 + kAllowance) / kLayer + 1, 1024), false},
+      {"as many as a MiB pays for", file((kMiB + kAllowance) / kLayer, kMiB), true},
+      {"one more than a MiB pays for", file((kMiB + kAllowance) / kLayer + 1, kMiB), false},
+      {"one per four bytes of a MiB", file(kMiB / 4, kMiB), false},
+      {"one per byte of a MiB", file(kMiB, kMiB), false},
+      {"the charge adds up over the curves", file((kMiB + kAllowance) / kLayer / 2 + 1, kMiB, 2), false},
+  };
+  for (const Case& c : cases) {
+    TSpectrsReader reader(kRussian);
+    if (c.accepted) {
+      ASSERT_NO_THROW(reader.ReadBuffer(AsBytes(c.bytes))) << c.what;
+      EXPECT_LE(reader.Curve(0).data.dwLayers * kLayer, c.bytes.size() + kAllowance) << c.what;
+    } else {
+      EXPECT_THROW(reader.ReadBuffer(AsBytes(c.bytes)), EFileFormatError) << c.what;
+      EXPECT_EQ(reader.CurveCount(), 0) << c.what;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 // Raw I-V recordings (CSV and DAT), the rising-sweep filter and the filtered file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <functional>
@@ -7,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/ErrorText.h"
 #include "iv/IvFiles.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
@@ -196,6 +198,12 @@ TEST(LoadAndFilterData, AMissingFileIsNotFound) {
   EXPECT_EQ(ErrorText([&] { LoadAndFilterData(dir.File("none.csv")); }), "File not found");
   EXPECT_EQ(ErrorText([&] { LoadAndFilterData(dir.Path()); }), "File not found");  // a folder
   EXPECT_THROW(LoadAndFilterData(dir.File("none.csv")), EInOutError);
+  // A FIFO is not waited on: neither reader opens it.
+  ASSERT_EQ(::mkfifo(dir.File("pipe.csv").c_str(), 0644), 0);
+  ::alarm(60);  // a reader that waits ends the test binary instead of hanging
+  EXPECT_EQ(ErrorText([&] { LoadAndFilterData(dir.File("pipe.csv")); }), "File not found");
+  EXPECT_EQ(ErrorText([&] { LoadAndFilterDatFileData(dir.File("pipe.csv"), '.'); }), "File not found");
+  ::alarm(0);
 }
 
 // ---- DAT recordings -----------------------------------------------------------------------
@@ -327,6 +335,11 @@ TEST(FilteredFileName, FollowsTheRecordingsNameAndFolder) {
       {"/d/x.DAT", dat, "x", "/d/x - filtered.csv"},
       {"/d/x.dat", csv, "x.dat", "/d/x.dat - filtered.csv"},
       {"/d/x.csv", dat, "x.csv", "/d/x.csv - filtered.csv"},
+      // Characters are cut, not bytes: a Cyrillic letter goes whole.
+      {"/d/x.csvя", csv, "x.", "/d/x. - filtered.csv"},
+      {"/d/замер.csv", csv, "замер", "/d/замер - filtered.csv"},
+      {"/d/ж.csv.ёж", csv, "ж.cs", "/d/ж.cs - filtered.csv"},
+      {"/d/.csv", csv, "", "/d/ - filtered.csv"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RecordingTitle(c.path, c.kind), c.title) << c.path;

@@ -19,8 +19,16 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  // Tests take rights away from files and folders; an ordinary user needs them back to remove them.
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path_, ec);
 }
 
 std::string TempDir::Write(std::string_view name, std::string_view bytes) const {

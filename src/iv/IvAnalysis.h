@@ -1,0 +1,119 @@
+#pragma once
+// The analysis and trim steps of the I-V window as plain functions over the arrays of its
+// series: least-squares lines, Savitzky-Golay derivatives, reflection about the curve end,
+// the comparison with the reference curve, trimming between the cut lines and the points
+// that go when the y axis turns logarithmic. Each batch function computes every result
+// before it returns, so the window changes its chart only once nothing can fail any more.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+// Tags of the I-V chart's series.
+inline constexpr int kIvCurveTag = 0;      // raw recordings and the results of analysis commands
+inline constexpr int kIvFilteredTag = 15;  // series read from filtered files
+inline constexpr int kIvFitLineTag = 9;    // "Линейный МНК" lines (what DeleteFitSeries removes)
+inline constexpr int kIvFitLinePenWidth = 2;
+
+// The derivative commands' smoothing: a window of 500 samples (501 in effect), degree 3.
+inline constexpr int kIvDeriveWindow = 500;
+inline constexpr int kIvDeriveDegree = 3;
+
+// The reference series of "Сравнить с эталоном": its title, pen width and colour (0xRRGGBB, blue).
+inline constexpr const char* kTheoryTitle = "Theory";
+inline constexpr int kTheoryPenWidth = 3;
+inline constexpr unsigned kTheoryRgb = 0x0000FF;
+
+struct IvXY {
+  double x = 0;
+  double y = 0;
+};
+// The reference curve, 33 points in ascending x; its largest y is 9.32 (point 5).
+inline constexpr std::array<IvXY, 33> TheoryPoints{{
+    {9, 0},      {10, 1.87},   {12.5, 7.33}, {15, 9.19},  {17.5, 9.32}, {20, 9.11},  {22.5, 8.45},
+    {25, 7.97},  {27.5, 7.67}, {30, 7.45},   {35, 6.98},  {40, 6.63},   {50, 6.03},  {60, 5.66},
+    {70, 5.35},  {80, 5.08},   {90, 4.83},   {100, 4.64}, {120, 4.32},  {140, 4},    {170, 3.64},
+    {200, 3.39}, {250, 2.97},  {300, 2.66},  {350, 2.4},  {400, 2.24},  {450, 2.06}, {500, 1.96},
+    {600, 1.79}, {700, 1.58},  {800, 1.49},  {900, 1.31}, {1000, 1.21},
+}};
+
+// A series as the analysis reads it: its title and views of its point arrays (equal lengths).
+struct IvCurveView {
+  std::string_view title;
+  std::span<const double> x;
+  std::span<const double> y;
+};
+
+// A curve computed off the chart from the series at index `source` of the input (-1: none).
+// The window moves x and y into a new series (ChartSeries::AddPoints with rvalues).
+struct IvCurve {
+  int source = -1;
+  std::string title;
+  std::vector<double> x;
+  std::vector<double> y;
+};
+
+// Replacement points of one series.
+struct IvPoints {
+  std::vector<double> x;
+  std::vector<double> y;
+};
+
+// The title of a fit line: "y=Ax+B; A= " A "  B= " B " err= " Err, each value as
+// FormatGeneral(v, 4, 5) with the process-wide decimal separator.
+std::string FitLineTitle(double a, double b, double err);
+
+// "Линейный МНК": the least-squares line y = A*x + B of every curve (fitted on the values
+// rounded to 32-bit floats), one point per point of the curve at its exact x, titled with
+// FitLineTitle. An empty curve gets no line, so the result may be shorter than the input.
+std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves);
+
+// "Первая производная" (order 1) and "Двойное дифференцирование" (order 2): the
+// Savitzky-Golay derivative of every curve (kIvDeriveWindow, kIvDeriveDegree), with the
+// source's title and exact x. A curve with fewer than 501 points raises an error naming it
+// before anything is computed; other errors of the derivative propagate.
+std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order);
+
+// "Развернуть": every curve without the negative y values at its end (its first point
+// always stays), reflected about its last remaining point: point k becomes (xe - x[k], y[k]),
+// from that last point back to the first. An empty curve stays empty.
+std::vector<IvCurve> ReflectedCurves(std::span<const IvCurveView> curves);
+
+// How many reference points "Сравнить с эталоном" draws when the curves reach b: every
+// point with x <= b and the first one beyond, never fewer than two.
+std::size_t TheoryPointsKept(double b);
+
+// The plan of "Сравнить с эталоном": factors[i] multiplies every y of curve i so that its
+// largest y becomes the reference's 9.32, and `theory` is the trimmed reference series.
+struct ReferenceComparison {
+  std::vector<double> factors;
+  IvCurve theory;
+};
+// Checks every curve first: an empty curve, or one whose largest y is 0 (or whose scaled
+// values would overflow), raises an error naming it, and then nothing is to be changed.
+// b, the bound of the reference, is the largest x of all curves.
+ReferenceComparison CompareWithReference(std::span<const IvCurveView> curves);
+
+// A half-open range [first, last) of point indices.
+struct IndexRange {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+// The points "Обрезать" keeps of a curve: the points before the first one whose x is not
+// below c go, then the points after the last one whose x is not above d; points at exactly
+// c or d stay. Empty when no point is left; never reads past the ends.
+IndexRange TrimRange(std::span<const double> x, double c, double d);
+// "Обрезать" on one series: nullopt when it keeps every point, else the points it keeps
+// (possibly none), copied in one step.
+std::optional<IvPoints> TrimCurve(std::span<const double> x, std::span<const double> y, double c, double d);
+
+// The y axis turns logarithmic: nullopt when no point has a y below 0, else the points whose
+// y is 0 or more, in order (points at exactly 0 stay).
+std::optional<IvPoints> DropNegativeY(std::span<const double> x, std::span<const double> y);
+
+}  // namespace varnel
