@@ -20,7 +20,7 @@ AppWindows::~AppWindows() = default;
 
 std::unique_ptr<AppWindows> CreateWindows(bool show) {
   auto w = std::make_unique<AppWindows>();
-  w->FrmMAIN = std::make_unique<TFrmMAIN>();
+  w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
   if (show) w->FrmMAIN->show();
   w->FrmCurves = std::make_unique<TFrmCurves>();
@@ -39,7 +39,8 @@ int RunApplication(int argc, char** argv) {
   // No command relies on it; kept for the help command.
   app.setProperty("HelpFile", "/usr/share/doc/varnel/SpectrHelp.chm");
   const QString point = QLocale::system().decimalPoint();
-  SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.');
+  SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode())
+                                                                    : '.');
   auto windows = CreateWindows(true);
   return app.exec();
 }

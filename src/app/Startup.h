@@ -2,6 +2,8 @@
 // Start-up of the program: the application title and the six windows, in their order.
 #include <memory>
 
+#include "platform/SaveDialogs.h"
+
 namespace varnel {
 
 class TFrmMAIN;
@@ -16,6 +18,8 @@ extern const char* const kApplicationTitle;
 struct AppWindows {
   AppWindows();
   ~AppWindows();
+  // The save dialogs every window shares; made before the windows and outliving them.
+  SaveDialogs Dialogs;
   std::unique_ptr<TFrmMAIN> FrmMAIN;
   std::unique_ptr<TFrmCurves> FrmCurves;
   std::unique_ptr<TFrmSettings> FrmSettings;

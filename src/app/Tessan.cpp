@@ -20,20 +20,24 @@
 #include "app/PeakSearch.h"
 #include "app/RangeDrag.h"
 #include "app/SpectrumColors.h"
+#include "app/StatsTable.h"
 #include "container/SpectrsReader.h"
 #include "curves/CalcCurve.h"
 #include "platform/Chart.h"
+#include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
 #include "platform/StatusBar.h"
 #include "platform/StringGrid.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
+#include "text/ScopeExit.h"
 #include "text/TextFile.h"
 
 namespace varnel {
 
 const char* const kMainCaption = "Установка \"Тарвен\". Обработчик спектров";
 const char* const kLineTableFile = "TableValues.txt";
+const char* const kInputCancelled = "Ввод отменен";
 
 namespace {
 constexpr const char* kNoFileChosen = "Файл не выбран!";
@@ -42,7 +46,7 @@ constexpr const char* kTolerance = "Погрешность: ";
 constexpr const char* kCloseWithoutSaving = "Таблица линий не сохранена. Закрыть программу без сохранения?";
 }  // namespace
 
-TFrmMAIN::TFrmMAIN(QWidget* parent) : QMainWindow(parent) {
+TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialogs(dialogs) {
   setWindowTitle(QString::fromUtf8(kMainCaption));
   QFont f = font();
   f.setPixelSize(13);
@@ -55,15 +59,6 @@ TFrmMAIN::TFrmMAIN(QWidget* parent) : QMainWindow(parent) {
   OpenFileDialog.filter = "Текстовые файлы (*.txt)|*.txt|Файлы спектра (*.spectrs)|*.spectrs";
   OpenFileDialog.defaultExt = "*.txt";
   OpenFileDialog.onTypeChange = [this](int i) { ErrorGuard([&] { OpenFileDialogTypeChange(i); }); };
-  SaveChartDialog.title = "Сохранить спектры как";
-  SaveChartDialog.filter = "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf";
-  SaveChartDialog.defaultExt = "*.bmp";
-  SaveChartDialog.fileName = "ChartOut";
-  SaveChartDialog.overwritePrompt = true;
-  SaveDataDialog.title = "Сохранить пики как";
-  SaveDataDialog.filter = "Text Files (*.txt)|*.txt";
-  SaveDataDialog.defaultExt = "*.txt";
-  SaveDataDialog.fileName = "Peaks";
 }
 
 TFrmMAIN::~TFrmMAIN() = default;
@@ -115,7 +110,7 @@ void TFrmMAIN::BuildLayout() {
   StatusMain = new PanelStatusBar({150, 200, 50}, this);
   StatusMain->setFixedHeight(21);
   setStatusBar(StatusMain);
-  StatusMain->SetPanelText(1, "Спектров загружено: 0");
+  ShowSpectraCount();
 
   ValueListSpectr->RangeRows = [this] { return std::pair<int, int>(ws.RangeFirst, ws.RangeLast); };
   ValueListSpectr->OnKeyPress = [this](QChar c) {
@@ -124,72 +119,64 @@ void TFrmMAIN::BuildLayout() {
     return accept;
   };
   ValueListSpectr->OnValidate = [this] { ErrorGuard([&] { ValueListSpectrValidate(); }); };
-  connect(ValueListSpectr, &TValueListEditor::MouseDown, this, [this](Qt::MouseButton b, QPoint p) {
-    ErrorGuard([&] { ValueListSpectrMouseDown(b, p); });
-  });
-  connect(ValueListSpectr, &TValueListEditor::MouseMove, this,
-          [this](QPoint p) { ErrorGuard([&] { ValueListSpectrMouseMove(p); }); });
-  connect(ValueListSpectr, &TValueListEditor::MouseUp, this, [this](Qt::MouseButton b, QPoint p) {
-    ErrorGuard([&] { ValueListSpectrMouseUp(b, p); });
-  });
-  connect(ValueListSpectr, &TValueListEditor::MouseLeft, this, [this] { ErrorGuard([&] { CMMouseLeave(); }); });
+  ConnectGuarded(ValueListSpectr, &TValueListEditor::MouseDown, this,
+                 [this](Qt::MouseButton b, QPoint p) { ValueListSpectrMouseDown(b, p); });
+  ConnectGuarded(ValueListSpectr, &TValueListEditor::MouseMove, this,
+                 [this](QPoint p) { ValueListSpectrMouseMove(p); });
+  ConnectGuarded(ValueListSpectr, &TValueListEditor::MouseUp, this,
+                 [this](Qt::MouseButton b, QPoint p) { ValueListSpectrMouseUp(b, p); });
+  ConnectGuarded(ValueListSpectr, &TValueListEditor::MouseLeft, this, [this] { CMMouseLeave(); });
 
-  connect(ChartOut, &Chart::ClickSeries, this,
-          [this](int s, int p, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-            ErrorGuard([&] { ChartOutClickSeries(s, p, b); });
-          });
-  connect(ChartOut, &Chart::MouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
-    ErrorGuard([&] { ChartOutMouseDown(b, p); });
-  });
-  connect(ChartOut, &Chart::MouseMove, this,
-          [this](Qt::KeyboardModifiers, QPoint p) { ErrorGuard([&] { ChartOutMouseMove(p); }); });
-  connect(ChartOut, &Chart::MouseUp, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) {
-    ErrorGuard([&] { ChartOutMouseUp(b, p); });
-  });
-  connect(ChartOut, &Chart::MouseLeave, this, [this] { ErrorGuard([&] { ChartOutMouseLeave(); }); });
-  ChartOut->OnAfterDraw = [this](QPainter& p) { DrawDragLine(p); };
+  ConnectGuarded(ChartOut, &Chart::ClickSeries, this,
+                 [this](int s, int p, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+                   ChartOutClickSeries(s, p, b);
+                 });
+  ConnectGuarded(ChartOut, &Chart::MouseDown, this,
+                 [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ChartOutMouseDown(b, p); });
+  ConnectGuarded(ChartOut, &Chart::MouseMove, this,
+                 [this](Qt::KeyboardModifiers, QPoint p) { ChartOutMouseMove(p); });
+  ConnectGuarded(ChartOut, &Chart::MouseUp, this,
+                 [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ChartOutMouseUp(b, p); });
+  ConnectGuarded(ChartOut, &Chart::MouseLeave, this, [this] { ChartOutMouseLeave(); });
+  ChartOut->AddOverlayPainter([this](QPainter& p) { DrawDragLine(p); });
 }
 
 void TFrmMAIN::BuildMenus() {
-  auto add = [this](QMenu* menu, QAction*& action, const char* caption, auto handler) {
-    action = menu->addAction(QString::fromUtf8(caption));
-    if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
-      connect(action, &QAction::triggered, this, [this, handler] { ErrorGuard([&] { (this->*handler)(); }); });
-  };
+  auto cmd = [this](void (TFrmMAIN::*handler)()) { return [this, handler] { (this->*handler)(); }; };
   QMenu* file = menuBar()->addMenu("Файл");
-  add(file, N3, "Открыть", &TFrmMAIN::N3Click);
-  add(file, N11, "Добавить", &TFrmMAIN::N11Click);
-  add(file, N4, "Сохранить пики", &TFrmMAIN::N4Click);
-  add(file, Origin1, "Экспорт пиков в Origin", &TFrmMAIN::Origin1Click);
-  add(file, N13, "Сохранить картинку", nullptr);
+  N3 = AddCommand(file, "Открыть", cmd(&TFrmMAIN::N3Click));
+  N11 = AddCommand(file, "Добавить", cmd(&TFrmMAIN::N11Click));
+  N4 = AddCommand(file, "Сохранить пики", cmd(&TFrmMAIN::N4Click));
+  Origin1 = AddCommand(file, "Экспорт пиков в Origin", cmd(&TFrmMAIN::Origin1Click));
+  N13 = AddCommand(file, "Сохранить картинку");
   file->addSeparator();
-  add(file, N1, "Выход", nullptr);
+  N1 = AddCommand(file, "Выход");
   connect(N1, &QAction::triggered, this, &QWidget::close);
 
   QMenu* opts = menuBar()->addMenu("Опции");
-  add(opts, N8, "Калькулятор", nullptr);
-  add(opts, N23, "Плоский вид", nullptr);
-  add(opts, N9, "Скрыть таблицу линий", nullptr);
-  add(opts, N10, "Скрыть легенду", nullptr);
-  add(opts, N18, "Скрыть статистику", nullptr);
-  add(opts, N21, "Трассировка значений", nullptr);
-  add(opts, N12, "Очистить", &TFrmMAIN::N12Click);
-  add(opts, N24, "Сбросить всё", &TFrmMAIN::N24Click);
-  add(opts, N14, "Выделить максимумы", &TFrmMAIN::N14Click);
-  add(opts, N15, "Изменить погрешность пиков", &TFrmMAIN::N15Click);
-  add(opts, N16, "Рассчитать температурные кривые", nullptr);
-  add(opts, N17, "Настройки", nullptr);
+  N8 = AddCommand(opts, "Калькулятор");
+  N23 = AddCommand(opts, "Плоский вид");
+  N9 = AddCommand(opts, "Скрыть таблицу линий");
+  N10 = AddCommand(opts, "Скрыть легенду");
+  N18 = AddCommand(opts, "Скрыть статистику");
+  N21 = AddCommand(opts, "Трассировка значений");
+  N12 = AddCommand(opts, "Очистить", cmd(&TFrmMAIN::N12Click));
+  N24 = AddCommand(opts, "Сбросить всё", cmd(&TFrmMAIN::N24Click));
+  N14 = AddCommand(opts, "Выделить максимумы", cmd(&TFrmMAIN::N14Click));
+  N15 = AddCommand(opts, "Изменить погрешность пиков", cmd(&TFrmMAIN::N15Click));
+  N16 = AddCommand(opts, "Рассчитать температурные кривые");
+  N17 = AddCommand(opts, "Настройки");
 
   QMenu* modules = menuBar()->addMenu("Модули");
-  add(modules, N26, "Обработка ВАХ", nullptr);
+  N26 = AddCommand(modules, "Обработка ВАХ");
   QMenu* about = menuBar()->addMenu("О программе");
-  add(about, N7, "Справка", nullptr);
+  N7 = AddCommand(about, "Справка");
 
   PopupMenuStats = new QMenu(this);
-  add(PopupMenuStats, N19, "Удалить выделение", &TFrmMAIN::N19Click);
-  add(PopupMenuStats, N22, "Сортировать", &TFrmMAIN::N22Click);
-  add(PopupMenuStats, Origin2, "Экспортировать в Origin", &TFrmMAIN::Origin2Click);
-  add(PopupMenuStats, N20, "Обновить", &TFrmMAIN::N20Click);
+  N19 = AddCommand(PopupMenuStats, "Удалить выделение", cmd(&TFrmMAIN::N19Click));
+  N22 = AddCommand(PopupMenuStats, "Сортировать", cmd(&TFrmMAIN::N22Click));
+  Origin2 = AddCommand(PopupMenuStats, "Экспортировать в Origin", cmd(&TFrmMAIN::Origin2Click));
+  N20 = AddCommand(PopupMenuStats, "Обновить", cmd(&TFrmMAIN::N20Click));
   connect(SGStats, &QWidget::customContextMenuRequested, this,
           [this](QPoint p) { PopupMenuStats->popup(SGStats->viewport()->mapToGlobal(p)); });
 }
@@ -210,8 +197,8 @@ void TFrmMAIN::FormCreate() {
   ws.NextSeriesTag = 0;
   ws.FirstK = 1.5f;
   ShowTolerance();
-  StatusMain->SetPanelText(1, "Спектров загружено: 0");
-  SGStats->SetCell(0, 0, " N линии");
+  ShowSpectraCount();
+  SGStats->SetCell(0, 0, kStatsFirstHeader);
   ComboN = new QComboBox(Panel2);
   QFont cf = ComboN->font();
   cf.setPointSize(12);
@@ -247,7 +234,7 @@ bool TFrmMAIN::FormClose() {
   ws.ClearPeakIndex();
   ws.ClearCurvePeaks();
   ChartOut->RemoveAllSeries();
-  if (FrmCurves) FrmCurves->ChartCurves->RemoveAllSeries();
+  if (FrmCurves) FrmCurves->ClearCurves();
   return true;
 }
 
@@ -280,7 +267,7 @@ void TFrmMAIN::N12Click() {
   ws.NextSeriesTag = 0;
   ws.StatColumnCount = 0;
   ws.ClearPeakIndex();
-  StatusMain->SetPanelText(1, "Спектров загружено: 0");
+  ShowSpectraCount();
 }
 
 void TFrmMAIN::N24Click() {
@@ -292,7 +279,7 @@ void TFrmMAIN::N24Click() {
   SGStats->SetRowCount(2);
   SGStats->SetColCount(5);
   SGStats->ClearCells();
-  SGStats->SetCell(0, 0, " N линии");
+  SGStats->SetCell(0, 0, kStatsFirstHeader);
 }
 
 // ---- loading ----
@@ -358,10 +345,7 @@ void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
 
 void TFrmMAIN::LoadSpectrsFile(const std::string& fileName) {
   // The chart is repainted also when reading fails; spectra made before the failure stay.
-  struct RepaintOnExit {
-    Chart* chart;
-    ~RepaintOnExit() { chart->Repaint(); }
-  } repaint{ChartOut};
+  const ScopeExit repaint([this] { ChartOut->Repaint(); });
   TSpectrsReader reader;
   reader.Read(fileName);
   std::vector<double> xs, ys;
@@ -459,7 +443,7 @@ void TFrmMAIN::N15Click() {
   if (Prompts::Current().InputBox("Погрешность определения пика", "Введите используемую погрешность", text))
     Prompts::Current().Message("Успешно изменено", MessageIcon::Information);
   else
-    Prompts::Current().Message("Ввод отменен", MessageIcon::Information);
+    Prompts::Current().Message(kInputCancelled, MessageIcon::Information);
   double v = 0;
   if (TryParseNumber(text, v)) ws.PeakTolerance = v;
   ShowTolerance();
@@ -511,7 +495,9 @@ void TFrmMAIN::DrawDragLine(QPainter& p) {
   p.drawLine(dragLineX_, r.top(), dragLineX_, r.bottom());
 }
 
-void TFrmMAIN::ChartOutMouseUp(Qt::MouseButton, QPoint) { ChartOutMouseLeave(); }
+void TFrmMAIN::ChartOutMouseUp(Qt::MouseButton, QPoint) {
+  ChartOutMouseLeave();
+}
 
 void TFrmMAIN::ChartOutMouseLeave() {
   const bool wasMoving = ws.MarkMoving;
@@ -528,14 +514,10 @@ void TFrmMAIN::ChartOutMouseLeave() {
 // ---- line table ----
 
 void TFrmMAIN::LoadLineTable() {
+  // The rows read before a bad token are shown too.
   std::vector<std::string> values;
-  try {
-    LoadLineTableFile(kLineTableFile, values);
-  } catch (...) {
-    ValueListSpectr->SetValues(values);
-    throw;
-  }
-  ValueListSpectr->SetValues(values);
+  const ScopeExit show([&] { ValueListSpectr->SetValues(values); });
+  LoadLineTableFile(kLineTableFile, values);
 }
 
 void TFrmMAIN::SaveLineTable() {
@@ -559,7 +541,9 @@ bool TFrmMAIN::ValueListSpectrKeyPress(QChar c) {
   return u == ',' || u == '.' || (u >= '0' && u <= '9');
 }
 
-void TFrmMAIN::ValueListSpectrValidate() { ValueListSpectr->RenumberLines(); }
+void TFrmMAIN::ValueListSpectrValidate() {
+  ValueListSpectr->RenumberLines();
+}
 
 void TFrmMAIN::ValueListSpectrMouseDown(Qt::MouseButton button, QPoint pos) {
   ValueListSpectr->viewport()->update();

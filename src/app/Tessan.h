@@ -6,6 +6,7 @@
 
 #include "app/Workspace.h"
 #include "platform/Prompts.h"
+#include "platform/SaveDialogs.h"
 #include "text/ReadBackFile.h"
 
 class QAction;
@@ -26,11 +27,13 @@ class TFrmChooser;
 
 extern const char* const kMainCaption;
 extern const char* const kLineTableFile;
+extern const char* const kInputCancelled;  // "Ввод отменен"
 
 class TFrmMAIN : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TFrmMAIN(QWidget* parent = nullptr);
+  // `dialogs` are the save dialogs shared with the other windows.
+  explicit TFrmMAIN(SaveDialogs& dialogs, QWidget* parent = nullptr);
   ~TFrmMAIN() override;
 
   // The windows this one talks to; set by the start-up before FormCreate.
@@ -49,8 +52,7 @@ class TFrmMAIN : public QMainWindow {
   PanelStatusBar* StatusMain = nullptr;
   QComboBox* ComboN = nullptr;
   FileDialogState OpenFileDialog;
-  FileDialogState SaveChartDialog;
-  FileDialogState SaveDataDialog;
+  SaveDialogs& Dialogs;
 
   // Menus.
   QMenu* PopupMenuStats = nullptr;

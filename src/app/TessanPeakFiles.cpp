@@ -11,12 +11,12 @@ namespace {
 template <class MakeLines>
 void SavePeakFile(TFrmMAIN& w, const char* name, MakeLines makeLines) {
   if (w.ws.CurvePeaksList.empty()) return;
-  w.SaveDataDialog.fileName = name;
-  if (!Prompts::Current().SaveFile(w.SaveDataDialog)) {
+  w.Dialogs.SaveDataDialog.fileName = name;
+  if (!Prompts::Current().SaveFile(w.Dialogs.SaveDataDialog)) {
     Prompts::Current().Message("Сохранение не произведено!", MessageIcon::Information);
     return;
   }
-  WriteTextLines(w.SaveDataDialog.fileName, makeLines(w.ws.CurvePeaksList));
+  WriteTextLines(w.Dialogs.SaveDataDialog.fileName, makeLines(w.ws.CurvePeaksList));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/ErrorGuard.h"
 #include "platform/StringGrid.h"
 #include "text/NumberText.h"
+#include "text/ScopeExit.h"
 #include "text/TextFile.h"
 
 namespace varnel {
@@ -48,13 +49,8 @@ void WriteGrid(StringGrid& grid, const StatsTable& t) {
 template <class F>
 void EditGrid(StringGrid& grid, F&& f) {
   StatsTable t = ReadGrid(grid);
-  try {
-    f(t);
-  } catch (...) {
-    WriteGrid(grid, t);
-    throw;
-  }
-  WriteGrid(grid, t);
+  const ScopeExit writeBack([&] { WriteGrid(grid, t); });
+  f(t);
 }
 
 class EventHook : public QObject {
@@ -145,9 +141,9 @@ void TFrmMAIN::N22Click() {
 }
 
 void TFrmMAIN::Origin2Click() {
-  SaveDataDialog.fileName = "Stats.txt";
-  if (!Prompts::Current().SaveFile(SaveDataDialog)) return;
-  WriteTextLines(SaveDataDialog.fileName, StatsFileLines(ReadGrid(*SGStats)));
+  Dialogs.SaveDataDialog.fileName = "Stats.txt";
+  if (!Prompts::Current().SaveFile(Dialogs.SaveDataDialog)) return;
+  WriteTextLines(Dialogs.SaveDataDialog.fileName, StatsFileLines(ReadGrid(*SGStats)));
 }
 
 void TFrmMAIN::N20Click() {
@@ -158,7 +154,7 @@ void TFrmMAIN::SGStatsMouseDown(Qt::MouseButton, QPoint viewportPos) {
   const QPoint cell = SGStats->CellAt(viewportPos);
   if (cell.x() < 0 || SGStats->Cell(cell.x(), cell.y()) != kStatsAddHeader || !FrmChooser) return;
   if (Prompts::Current().ExecModal(*FrmChooser) != QDialog::Accepted) {
-    Prompts::Current().Message("Ввод отменен", MessageIcon::Information);
+    Prompts::Current().Message(kInputCancelled, MessageIcon::Information);
     return;
   }
   ++ws.StatColumnCount;

@@ -14,4 +14,9 @@ TFrmCurves::TFrmCurves(QWidget* parent) : QWidget(parent, Qt::Window) {
   l->addWidget(ChartCurves);
 }
 
+void TFrmCurves::ClearCurves() {
+  ChartCurves->RemoveAllSeries();
+  ChartCurves->Repaint();
+}
+
 }  // namespace varnel

@@ -11,6 +11,9 @@ class TFrmCurves : public QWidget {
  public:
   explicit TFrmCurves(QWidget* parent = nullptr);
   Chart* ChartCurves = nullptr;
+
+  // Removes every curve and fit line (the main window's close empties this window).
+  void ClearCurves();
 };
 
 }  // namespace varnel

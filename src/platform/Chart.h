@@ -2,6 +2,9 @@
 // The chart of the program: a series list drawn by QCustomPlot, a legend with a visibility
 // check box per series, point marks with texts from a callback, an overlay layer for
 // everything redrawn on mouse moves, rectangle zoom and the pixel/value conversions.
+// The work is split by job: ChartSeries.cpp (points), ChartDraw.cpp (layers, reduction,
+// off-screen rendering), ChartInput.cpp (mouse, zoom, hit tests), ChartLegend.cpp and
+// ChartAxes.cpp (titles, axes, look, ranges); Chart.cpp holds the series list.
 #include <QColor>
 #include <QPoint>
 #include <QRect>
@@ -25,7 +28,7 @@ class QPainter;
 namespace varnel {
 
 class Chart;
-class SeriesPlottable;
+class SeriesLayerable;
 class MarksLayerable;
 class OverlayLayerable;
 
@@ -89,11 +92,13 @@ class ChartSeries {
 
  private:
   friend class Chart;
-  friend class SeriesPlottable;
+  friend class SeriesLayerable;
   friend class MarksLayerable;
   ChartSeries(Chart* chart, SeriesKind kind);
+  void RangeChanged() const;
 
   Chart* chart_;
+  int index_ = -1;  // position in the chart's list, kept by the chart
   SeriesKind kind_;
   std::string title_;
   QColor color_ = Qt::red;
@@ -104,7 +109,6 @@ class ChartSeries {
   bool marksVisible_ = false;
   int marksFontSize_ = 8;
   std::vector<double> x_, y_;
-  SeriesPlottable* plottable_ = nullptr;
   // Label rectangles of the last drawing, for the mark hit test.
   std::vector<std::pair<QRect, int>> markRects_;
 };
@@ -120,7 +124,7 @@ class Chart : public QWidget {
   // Series list, in drawing order.
   int SeriesCount() const { return static_cast<int>(series_.size()); }
   ChartSeries& Series(int i) const { return *series_[static_cast<size_t>(i)]; }
-  int IndexOf(const ChartSeries* s) const;
+  int IndexOf(const ChartSeries* s) const;  // -1 when s is not a series of this chart
   // Adds a new series at the end; it gets the next free colour of the palette.
   ChartSeries& AddSeries(SeriesKind kind, const std::string& title = {});
   void RemoveSeries(int i);
@@ -167,8 +171,17 @@ class Chart : public QWidget {
   void RepaintMarks();
   // Redraws only the overlay.
   void RepaintOverlay();
-  // Drawn on the overlay after the chart.
-  std::function<void(QPainter&)> OnAfterDraw;
+
+  // Painters of the overlay layer (drag lines, tracing, cut lines), drawn after the chart in
+  // the order they were added, in the coordinates of Plot(). Returns an id for removal.
+  using OverlayPainter = std::function<void(QPainter&)>;
+  int AddOverlayPainter(OverlayPainter paint);
+  void RemoveOverlayPainter(int id);
+
+  // Paints the chart as it looks (title, legend, axes, series, marks; not the overlay) into
+  // `target` of any painter: pictures and printouts go through here. Text keeps its size in
+  // points on high-resolution devices, and dense series are reduced per column of the target.
+  void Render(QPainter& painter, const QRect& target);
 
   // Pixel/value conversion on the bottom and left axes. All pixel positions of the chart
   // (mouse signals, hit tests, the after-draw hook) are in the coordinates of Plot().
@@ -186,6 +199,8 @@ class Chart : public QWidget {
     int point = -1;
   };
   SeriesHit SeriesAt(QPoint pos) const;
+  // Every visible series with a point under pos, in chart order, with the point nearest pos.
+  std::vector<SeriesHit> SeriesAllAt(QPoint pos) const;
 
   QCustomPlot* Plot() const { return plot_; }
 
@@ -205,15 +220,20 @@ class Chart : public QWidget {
 
  private:
   friend class ChartSeries;
-  friend class SeriesPlottable;
+  friend class SeriesLayerable;
   friend class MarksLayerable;
   friend class OverlayLayerable;
-  void RebuildLegend();
   void UpdateLegendItem(int i);
+  // The first palette colour no series has, from a count per palette colour (O(1) per series).
   QColor NextFreeColor() const;
+  void CountColor(const QColor& c, int delta);
   void UpdateRange();
   // Fits the top legend's height to its rows (one to three) and hides it when empty.
   void UpdateLegendGeometry();
+  // Draws the legend's entries into `area` for Render; returns the rectangle they took.
+  QRect PaintLegend(QPainter& painter, const QRect& area) const;
+  // Hit test of one series: the point nearest pos on a segment within a few pixels, or -1.
+  int PointAt(const ChartSeries& s, QPointF pos) const;
 
   QCustomPlot* plot_ = nullptr;
   QListWidget* legend_ = nullptr;
@@ -221,12 +241,18 @@ class Chart : public QWidget {
   QCPTextElement* title_ = nullptr;
   QCPLayer* marksLayer_ = nullptr;
   QCPLayer* overlayLayer_ = nullptr;
+  SeriesLayerable* seriesLayer_ = nullptr;
   MarksLayerable* marks_ = nullptr;
   OverlayLayerable* overlay_ = nullptr;
   std::vector<std::unique_ptr<ChartSeries>> series_;
+  std::vector<int> paletteUse_;  // series per palette colour
+  std::vector<std::pair<int, OverlayPainter>> overlayPainters_;
+  int nextOverlayId_ = 1;
+  bool rendering_ = false;  // painting off screen: hit-test state stays as on screen
   LegendPosition legendPos_ = LegendPosition::Top;
   bool legendWanted_ = true;
   bool view3D_ = true;
+  QColor panel_ = Qt::white;  // the background around the plotting area
   bool zoomEnabled_ = true;
   bool zooming_ = false;
   bool zoomed_ = false;

@@ -1,18 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QListWidget>
-#include <QMouseEvent>
 #include <qcustomplot.h>
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 
 #include "platform/Chart.h"
+#include "platform/ChartTracer.h"
+#include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 
 namespace varnel {
 namespace {
 
-std::vector<double> Vec(std::span<const double> s) { return {s.begin(), s.end()}; }
+std::vector<double> Vec(std::span<const double> s) {
+  return {s.begin(), s.end()};
+}
 
 TEST(ChartSeries, LinePointsAreSortedAndEqualXKeepTheirOrder) {
   Chart chart;
@@ -75,11 +82,12 @@ TEST(Chart, ClickOnASeriesReportsItWithItsButton) {
   chart.RepaintNow();
   int hitSeries = -1, hitPoint = -1;
   Qt::MouseButton hitButton = Qt::NoButton;
-  QObject::connect(&chart, &Chart::ClickSeries, [&](int si, int pi, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-    hitSeries = si;
-    hitPoint = pi;
-    hitButton = b;
-  });
+  QObject::connect(&chart, &Chart::ClickSeries,
+                   [&](int si, int pi, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
+                     hitSeries = si;
+                     hitPoint = pi;
+                     hitButton = b;
+                   });
   const QPoint on(static_cast<int>(chart.XValueToPixel(40)), static_cast<int>(chart.YValueToPixel(20)));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(on), QPointF(on), Qt::RightButton, Qt::RightButton,
                     Qt::NoModifier);
@@ -91,6 +99,170 @@ TEST(Chart, ClickOnASeriesReportsItWithItsButton) {
   EXPECT_EQ(chart.SeriesAt(QPoint(on.x(), static_cast<int>(chart.YValueToPixel(9.6)))).series, -1);
   // Pixels and values convert both ways.
   EXPECT_NEAR(chart.XPixelToValue(chart.XValueToPixel(37.5)), 37.5, 1e-9);
+}
+
+TEST(Chart, ARecolouredSeriesFreesItsPaletteColour) {
+  Chart chart;
+  ChartSeries& a = chart.AddSeries(SeriesKind::Line, "a");
+  a.SetColor(QColor(1, 2, 3));
+  EXPECT_EQ(chart.AddSeries(SeriesKind::Line, "b").Color(), Chart::PaletteColor(0));
+  EXPECT_EQ(chart.AddSeries(SeriesKind::Line, "c").Color(), Chart::PaletteColor(1));
+  chart.RemoveAllSeries();
+  EXPECT_EQ(chart.AddSeries(SeriesKind::Line, "d").Color(), Chart::PaletteColor(0));
+}
+
+TEST(Chart, EverySeriesUnderTheMouseIsFoundInChartOrder) {
+  Chart chart;
+  chart.resize(800, 600);
+  chart.show();
+  // Two lines that cross at x = 50, and one far away.
+  ChartSeries& up = chart.AddSeries(SeriesKind::Line, "up");
+  ChartSeries& far = chart.AddSeries(SeriesKind::FastLine, "far");
+  ChartSeries& down = chart.AddSeries(SeriesKind::Line, "down");
+  for (int i = 0; i <= 100; ++i) {
+    up.Add(i, i);
+    far.Add(i, 200);
+    down.Add(i, 100 - i);
+  }
+  chart.RepaintNow();
+  const QPoint cross(static_cast<int>(chart.XValueToPixel(50)), static_cast<int>(chart.YValueToPixel(50)));
+  const auto hits = chart.SeriesAllAt(cross);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].series, 0);
+  EXPECT_EQ(hits[0].point, 50);
+  EXPECT_EQ(hits[1].series, 2);
+  EXPECT_EQ(hits[1].point, 50);
+  // The single hit test gives the one on top.
+  EXPECT_EQ(chart.SeriesAt(cross).series, 2);
+  // A hidden series is not under the mouse.
+  down.SetVisible(false);
+  EXPECT_EQ(chart.SeriesAllAt(cross).size(), 1u);
+  EXPECT_TRUE(chart.SeriesAllAt(QPoint(-5, -5)).empty());
+}
+
+TEST(Chart, OverlayPaintersDrawInOrderUntilRemoved) {
+  Chart chart;
+  chart.resize(400, 300);
+  chart.show();
+  std::string order;
+  const int a = chart.AddOverlayPainter([&](QPainter&) { order += "a"; });
+  chart.AddOverlayPainter([&](QPainter&) { order += "b"; });
+  chart.RepaintOverlay();
+  EXPECT_EQ(order, "ab");
+  chart.RemoveOverlayPainter(a);
+  order.clear();
+  chart.RepaintOverlay();
+  EXPECT_EQ(order, "b");
+}
+
+// Counts the pixels of an image that have exactly colour c.
+int CountColour(const QImage& img, QColor c) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += img.pixelColor(x, y) == c;
+  return n;
+}
+
+TEST(Chart, RenderPaintsTheSeriesButNotTheOverlayAndKeepsTheScreenLayout) {
+  Chart chart;
+  chart.resize(500, 400);
+  chart.show();
+  chart.SetTitle("Спектры");
+  ChartSeries& s = chart.AddSeries(SeriesKind::Line, "a");
+  s.SetColor(QColor(0, 0, 255));
+  for (int i = 0; i <= 1000; ++i) s.Add(i, (i % 100) * 1.0);
+  chart.AddOverlayPainter([](QPainter& p) { p.fillRect(QRect(0, 0, 2000, 2000), QColor(255, 0, 0)); });
+  chart.RepaintNow();
+  const QRect before = chart.PlotRect();
+  QImage img(900, 700, QImage::Format_RGB32);
+  img.fill(Qt::black);
+  {
+    QPainter p(&img);
+    chart.Render(p, QRect(50, 50, 800, 600));
+  }
+  EXPECT_GT(CountColour(img, QColor(0, 0, 255)), 500);
+  EXPECT_EQ(CountColour(img, QColor(255, 0, 0)), 0);
+  // Nothing is painted outside the target.
+  EXPECT_EQ(img.pixelColor(10, 10), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(880, 680), QColor(Qt::black));
+  EXPECT_EQ(chart.PlotRect(), before);
+}
+
+TEST(Chart, ARenderedLegendOfManySeriesLeavesTheChartItsRoom) {
+  Chart chart;
+  chart.resize(500, 400);
+  ChartSeries& data = chart.AddSeries(SeriesKind::Line, "data");
+  data.SetColor(QColor(0, 0, 255));
+  for (int i = 0; i <= 100; ++i) data.Add(i, i);
+  for (int i = 0; i < 300; ++i)
+    chart.AddSeries(SeriesKind::Line, "spectrum " + std::to_string(i)).SetColor(Qt::gray);
+  QImage img(600, 450, QImage::Format_RGB32);
+  {
+    QPainter p(&img);
+    chart.Render(p, img.rect());
+  }
+  // The legend takes at most the top third; the data line runs through the rest.
+  const QImage lower = img.copy(0, 150, 600, 300);
+  EXPECT_GT(CountColour(lower, QColor(0, 0, 255)), 150);
+}
+
+TEST(ChartTracer, ReadsOutEverySeriesUnderTheMouseOnTheOverlayOnly) {
+  Chart chart;
+  chart.resize(800, 600);
+  chart.show();
+  ChartSeries& up = chart.AddSeries(SeriesKind::Line, "up");
+  ChartSeries& down = chart.AddSeries(SeriesKind::Line, "down");
+  for (int i = 0; i <= 100; ++i) {
+    up.Add(i, i);
+    down.Add(i, 100 - i);
+  }
+  chart.RepaintNow();
+  int overlayDrawings = 0;
+  chart.AddOverlayPainter([&](QPainter&) { ++overlayDrawings; });
+  ChartTracer tracer(chart, [](int series, double x, double) {
+    return std::to_string(series) + ":" + std::to_string(static_cast<int>(std::lround(x)));
+  });
+  const QPoint cross(static_cast<int>(chart.XValueToPixel(50)), static_cast<int>(chart.YValueToPixel(50)));
+  const QPoint onUp(static_cast<int>(chart.XValueToPixel(20)), static_cast<int>(chart.YValueToPixel(20)));
+  const QPoint away(static_cast<int>(chart.XValueToPixel(20)), static_cast<int>(chart.YValueToPixel(60)));
+
+  tracer.MouseMove(cross);  // off: nothing
+  EXPECT_TRUE(tracer.Texts().empty());
+  EXPECT_EQ(overlayDrawings, 0);
+
+  tracer.SetOn(true);
+  tracer.MouseMove(cross);
+  EXPECT_EQ(tracer.Texts(), (std::vector<std::string>{"0:50", "1:50"}));
+  tracer.MouseMove(onUp);
+  EXPECT_EQ(tracer.Texts(), (std::vector<std::string>{"0:20"}));
+  tracer.MouseMove(away);
+  EXPECT_TRUE(tracer.Texts().empty());
+  EXPECT_EQ(overlayDrawings, 3);  // one overlay drawing per move
+
+  tracer.MouseMove(cross);
+  tracer.SetOn(false);
+  EXPECT_TRUE(tracer.Texts().empty());
+
+  // No series: nothing is drawn.
+  tracer.SetOn(true);
+  chart.RemoveAllSeries();
+  overlayDrawings = 0;
+  tracer.MouseMove(cross);
+  EXPECT_EQ(overlayDrawings, 0);
+}
+
+TEST(Commands, AMenuCommandRunsItsHandlerInsideTheErrorGuard) {
+  ScriptedPrompts prompts;
+  QMenu menu;
+  int runs = 0;
+  QAction* ok = AddCommand(&menu, "Открыть", [&] { ++runs; });
+  QAction* bad = AddCommand(&menu, "Сломать", [] { throw std::runtime_error("Wrong file format"); });
+  EXPECT_EQ(ok->text().toStdString(), "Открыть");
+  ok->trigger();
+  bad->trigger();
+  EXPECT_EQ(runs, 1);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, "Wrong file format");
 }
 
 TEST(ErrorGuard, ShowsTheErrorAndGoesOn) {

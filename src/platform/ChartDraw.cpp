@@ -1,0 +1,282 @@
+// Drawing of the chart: the series layer with its per-column reduction, the marks and
+// overlay layers, repaints, and off-screen rendering for pictures and printouts.
+#include <QPicture>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ChartLayers.h"
+
+namespace varnel {
+
+namespace {
+
+// Appends the polyline of points [begin, end) reduced to at most four points per pixel
+// column: the first, the extremes in their order, and the last.
+void Reduce(std::span<const double> xs, std::span<const double> ys, size_t begin, size_t end,
+            const QCPAxis* kx, const QCPAxis* vy, QVector<QPointF>& out) {
+  out.reserve(4 * kx->axisRect()->width() + 8);
+  long col = 0;
+  double colX = 0, firstY = 0, minY = 0, maxY = 0, lastY = 0;
+  size_t minK = 0, maxK = 0;
+  bool open = false;
+  auto flush = [&] {
+    out.append(QPointF(colX, firstY));
+    if (minK < maxK) {
+      out.append(QPointF(colX, minY));
+      out.append(QPointF(colX, maxY));
+    } else {
+      out.append(QPointF(colX, maxY));
+      out.append(QPointF(colX, minY));
+    }
+    out.append(QPointF(colX, lastY));
+  };
+  for (size_t k = begin; k < end; ++k) {
+    const double px = kx->coordToPixel(xs[k]);
+    const double py = vy->coordToPixel(ys[k]);
+    const long c = static_cast<long>(std::floor(px));
+    if (open && c == col) {
+      if (py < minY) {
+        minY = py;
+        minK = k;
+      }
+      if (py > maxY) {
+        maxY = py;
+        maxK = k;
+      }
+      lastY = py;
+      continue;
+    }
+    if (open) flush();
+    open = true;
+    col = c;
+    colX = px;
+    firstY = minY = maxY = lastY = py;
+    minK = maxK = k;
+  }
+  if (open) flush();
+}
+
+// Gives the plot's texts layout fonts while an off-screen rendering runs.
+class LayoutFontScope {
+ public:
+  LayoutFontScope(QCustomPlot* plot, QCPTextElement* title) : plot_(plot), title_(title) {
+    titleFont_ = title->font();
+    title->setFont(LayoutFont(titleFont_));
+    for (QCPAxis* a : plot->axisRect()->axes()) {
+      saved_.push_back({a, a->labelFont(), a->tickLabelFont()});
+      a->setLabelFont(LayoutFont(a->labelFont()));
+      a->setTickLabelFont(LayoutFont(a->tickLabelFont()));
+    }
+  }
+  ~LayoutFontScope() {
+    title_->setFont(titleFont_);
+    for (const auto& s : saved_) {
+      s.axis->setLabelFont(s.label);
+      s.axis->setTickLabelFont(s.ticks);
+    }
+  }
+  LayoutFontScope(const LayoutFontScope&) = delete;
+  LayoutFontScope& operator=(const LayoutFontScope&) = delete;
+
+ private:
+  struct Saved {
+    QCPAxis* axis;
+    QFont label, ticks;
+  };
+  QCustomPlot* plot_;
+  QCPTextElement* title_;
+  QFont titleFont_;
+  std::vector<Saved> saved_;
+};
+
+}  // namespace
+
+QFont LayoutFont(QFont f) {
+  if (f.pixelSize() <= 0)
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pointSizeF() * 96.0 / 72.0))));
+  return f;
+}
+
+void SeriesLayerable::draw(QCPPainter* painter) {
+  for (const auto& s : chart_->series_)
+    if (s->visible_ && !s->x_.empty()) DrawSeries(painter, *s);
+}
+
+void SeriesLayerable::DrawSeries(QCPPainter* painter, const ChartSeries& s) const {
+  const auto& xs = s.x_;
+  const auto& ys = s.y_;
+  const size_t n = xs.size();
+  const QCPAxis* kx = mParentPlot->xAxis;
+  const QCPAxis* vy = mParentPlot->yAxis;
+  size_t begin = 0, end = n;
+  if (s.kind_ == SeriesKind::Line) {
+    // Sorted points: only the visible stretch and one point on either side.
+    const QCPRange r = kx->range();
+    begin = static_cast<size_t>(std::lower_bound(xs.begin(), xs.end(), r.lower) - xs.begin());
+    end = static_cast<size_t>(std::upper_bound(xs.begin(), xs.end(), r.upper) - xs.begin());
+    if (begin > 0) --begin;
+    if (end < n) ++end;
+  }
+  QVector<QPointF> line;
+  const int width = std::max(1, kx->axisRect()->width());
+  if (end - begin <= static_cast<size_t>(4 * width)) {
+    line.reserve(static_cast<int>(end - begin));
+    for (size_t k = begin; k < end; ++k)
+      line.append(QPointF(kx->coordToPixel(xs[k]), vy->coordToPixel(ys[k])));
+  } else {
+    Reduce(xs, ys, begin, end, kx, vy, line);
+  }
+  QPen pen(s.color_, s.penWidth_);
+  // A cosmetic pen takes the raster engine's fast line path instead of the stroker.
+  pen.setCosmetic(true);
+  painter->setPen(pen);
+  painter->setBrush(Qt::NoBrush);
+  if (line.size() == 1)
+    painter->drawPoint(line[0]);
+  else
+    painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
+  if (s.pointer_ && end - begin <= 5000) {
+    painter->setBrush(s.color_);
+    painter->setPen(QPen(Qt::black, 1));
+    for (size_t k = begin; k < end; ++k) {
+      const QPointF p(kx->coordToPixel(xs[k]), vy->coordToPixel(ys[k]));
+      painter->drawRect(QRectF(p.x() - 2.5, p.y() - 2.5, 5, 5));
+    }
+  }
+}
+
+void MarksLayerable::draw(QCPPainter* painter) {
+  const QCPAxis* kx = mParentPlot->xAxis;
+  const QCPAxis* vy = mParentPlot->yAxis;
+  const QRect area = mParentPlot->axisRect()->rect();
+  const bool keepRects = !chart_->rendering_;
+  for (const auto& sp : chart_->series_) {
+    ChartSeries& s = *sp;
+    if (keepRects) s.markRects_.clear();
+    if (!s.marksVisible_ || !s.visible_ || !s.MarkText || s.x_.empty()) continue;
+    QFont font = painter->font();
+    font.setPointSize(s.marksFontSize_);
+    if (chart_->rendering_) font = LayoutFont(font);
+    painter->setFont(font);
+    const QFontMetrics fm(font, painter->device());
+    auto drawOne = [&](int i) {
+      if (i < 0 || i >= s.Count()) return;
+      const std::string text = s.MarkText(s, i);
+      if (text.empty()) return;
+      const QPointF p(kx->coordToPixel(s.X(i)), vy->coordToPixel(s.Y(i)));
+      if (!area.contains(p.toPoint())) return;
+      const QString qt = QString::fromStdString(text);
+      const int w = fm.horizontalAdvance(qt) + 6;
+      const int h = fm.height() + 2;
+      QRect box(static_cast<int>(p.x()) - w / 2, static_cast<int>(p.y()) - 10 - h, w, h);
+      painter->setPen(QPen(QColor(96, 96, 96), 1));
+      painter->drawLine(QPointF(p.x(), p.y() - 1), QPointF(p.x(), box.bottom() + 1));
+      painter->setBrush(QColor(255, 255, 225));
+      painter->drawRect(box);
+      painter->setPen(Qt::black);
+      painter->drawText(box, Qt::AlignCenter, qt);
+      if (keepRects) s.markRects_.emplace_back(box.adjusted(-1, -1, 1, 1), i);
+    };
+    if (s.MarkPoints) {
+      for (int i : s.MarkPoints(s)) drawOne(i);
+    } else {
+      for (int i = 0; i < s.Count(); ++i) drawOne(i);
+    }
+  }
+}
+
+void OverlayLayerable::draw(QCPPainter* painter) {
+  if (chart_->zooming_) {
+    painter->setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRect(chart_->zoomStart_, chart_->zoomEnd_).normalized());
+  }
+  for (const auto& [id, paint] : chart_->overlayPainters_) {
+    painter->save();
+    paint(*painter);
+    painter->restore();
+  }
+}
+
+// ---- repaints ----
+
+void Chart::Repaint() {
+  UpdateRange();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void Chart::RepaintNow() {
+  UpdateRange();
+  plot_->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void Chart::RepaintMarks() {
+  marksLayer_->replot();
+  overlayLayer_->replot();
+}
+
+void Chart::RepaintOverlay() {
+  overlayLayer_->replot();
+}
+
+int Chart::AddOverlayPainter(OverlayPainter paint) {
+  const int id = nextOverlayId_++;
+  overlayPainters_.emplace_back(id, std::move(paint));
+  return id;
+}
+
+void Chart::RemoveOverlayPainter(int id) {
+  std::erase_if(overlayPainters_, [id](const auto& p) { return p.first == id; });
+}
+
+// ---- off-screen rendering ----
+
+void Chart::Render(QPainter& painter, const QRect& target) {
+  if (target.width() <= 0 || target.height() <= 0) return;
+  UpdateRange();
+  // The layout is made for 96 dpi and scaled to the device, so that a printer page, a PDF
+  // or an SVG looks like the chart on screen rather than a postage stamp.
+  const QPaintDevice* device = painter.device();
+  const double scale = device && device->logicalDpiX() > 0 ? device->logicalDpiX() / 96.0 : 1.0;
+  const QRect area(0, 0, std::max(1, static_cast<int>(target.width() / scale)),
+                   std::max(1, static_cast<int>(target.height() / scale)));
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(scale, scale);
+  painter.fillRect(area, panel_);
+  QRect plotArea = area;
+  if (legendWanted_ && !series_.empty()) {
+    if (legendPos_ == LegendPosition::Top) {
+      // At most a third of the height; entries that do not fit are counted at the end.
+      const QRect used =
+          PaintLegend(painter, QRect(area.left(), area.top(), area.width(), area.height() / 3));
+      plotArea.setTop(used.bottom() + 1);
+    } else {
+      const int w = std::min(area.width() / 3, 170);
+      const QRect used = PaintLegend(painter, QRect(area.right() - w + 1, area.top(), w, area.height()));
+      plotArea.setRight(used.left() - 1);
+    }
+  }
+  // QCustomPlot paints through its own painter class: record its drawing and replay it,
+  // which keeps lines as lines and text as text on vector devices.
+  QPicture picture;
+  {
+    const LayoutFontScope fonts(plot_, title_);
+    QCPPainter recorder(&picture);
+    rendering_ = true;
+    overlayLayer_->setVisible(false);
+    plot_->toPainter(&recorder, plotArea.width(), plotArea.height());
+    overlayLayer_->setVisible(true);
+    rendering_ = false;
+  }
+  static_cast<PlotWidget*>(plot_)->updateLayout();
+  painter.setClipRect(plotArea);
+  // A picture plays back scaled by the ratio of the device's resolution to its own.
+  const double replay =
+      device && picture.logicalDpiX() > 0 ? device->logicalDpiX() / double(picture.logicalDpiX()) : 1.0;
+  painter.scale(1 / replay, 1 / replay);
+  painter.drawPicture(QPointF(plotArea.topLeft()) * replay, picture);
+  painter.restore();
+}
+
+}  // namespace varnel
