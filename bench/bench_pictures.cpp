@@ -1,16 +1,26 @@
-// Chart pictures: 1000 example-like spectra (3648 points each, lines on a sloping
-// background with noise) painted into each picture format at 1600 x 1000 pixels; the
-// file size is reported as the "bytes" counter.
+// Chart pictures: the main window's chart with 1000 example-like spectra (3648 points
+// each, lines on a sloping background with noise) saved in each picture format at
+// 1600 x 1000 pixels, the same chart with the three examples, and, for reference, the
+// bare picture writers with the spectra drawn as plain polylines. The file size is the
+// "bytes" counter.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPainter>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/Startup.h"
+#include "app/Tessan.h"
+#include "platform/Chart.h"
+#include "platform/ChartPicture.h"
 #include "platform/PictureFile.h"
+#include "platform/Prompts.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -88,6 +98,46 @@ BENCHMARK(BM_PaintSpectra1000)
     ->Arg(static_cast<int>(PictureFormat::Wmf))
     ->Arg(static_cast<int>(PictureFormat::Bmp))
     ->Unit(benchmark::kMillisecond);
+
+// The main window with `count` of the spectra loaded and set up as it sets up its own,
+// its chart 1600 x 1000 pixels.
+struct MainChart {
+  explicit MainChart(size_t count) : cwd(dir.Path()) {
+    windows = CreateWindows(false);
+    TFrmMAIN& w = *windows->FrmMAIN;
+    const auto& all = ExampleLikeSpectra();
+    for (size_t k = 0; k < count; ++k) {
+      ChartSeries& s = w.ChartOut->AddSeries(SeriesKind::Line, "shot_" + std::to_string(k + 1));
+      s.AddPoints(all[k].x, all[k].y);
+      w.SetupSpectrumSeries(s, false);
+    }
+    w.ChartOut->resize(1600, 1000);
+    w.ChartOut->ResetZoom();
+  }
+  ~MainChart() { windows->FrmMAIN->FormClose(); }
+  Chart& chart() { return *windows->FrmMAIN->ChartOut; }
+
+  test::TempDir dir;
+  test::CurrentDirScope cwd;
+  ScriptedPrompts prompts;
+  std::unique_ptr<AppWindows> windows;
+};
+
+void SaveMainChart(benchmark::State& state, size_t spectra) {
+  MainChart main(spectra);
+  const int filterIndex = static_cast<int>(state.range(0));
+  const std::string path = main.dir.File("ChartSpectrumCurves");
+  for (auto _ : state) SaveChartPicture(main.chart(), path, filterIndex);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+void BM_SaveMainChart1000(benchmark::State& state) {
+  SaveMainChart(state, 1000);
+}
+void BM_SaveMainChartExamples(benchmark::State& state) {
+  SaveMainChart(state, 3);
+}
+BENCHMARK(BM_SaveMainChart1000)->ArgName("filter")->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMainChartExamples)->ArgName("filter")->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
