@@ -26,6 +26,7 @@
 #include "platform/Chart.h"
 #include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FileDrop.h"
 #include "platform/StatusBar.h"
 #include "platform/StringGrid.h"
 #include "text/Errors.h"
@@ -53,6 +54,9 @@ TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent),
   setFont(f);
   BuildLayout();
   BuildMenus();
+  // Files dropped on the chart are added as "Добавить" adds them.
+  new FileDrop(ChartOut,
+               [this](const std::vector<std::string>& paths) { ErrorGuard([&] { AddFiles(paths); }); });
   resize(959, 752 + menuBar()->sizeHint().height());
 
   OpenFileDialog.title = "Выберите файл спектра";
@@ -284,11 +288,16 @@ void TFrmMAIN::N24Click() {
 
 // ---- loading ----
 
-void TFrmMAIN::LoadChosenFile(const FileDialogState& dlg) {
-  if (dlg.filterIndex == 1)
-    LoadTextSpectrum(dlg.fileName);
+// The reader is chosen by the file type picked in the dialog, not by the file's name.
+SpectrumFileRef TFrmMAIN::ChosenFile(const FileDialogState& dlg) {
+  return {dlg.fileName, dlg.filterIndex == 1 ? SpectrumFileKind::Text : SpectrumFileKind::Container};
+}
+
+void TFrmMAIN::LoadSpectrumFile(const SpectrumFileRef& file) {
+  if (file.kind == SpectrumFileKind::Text)
+    LoadTextSpectrum(file.path);
   else
-    LoadSpectrsFile(dlg.fileName);
+    LoadSpectrsFile(file.path);
 }
 
 void TFrmMAIN::N3Click() {
@@ -298,7 +307,7 @@ void TFrmMAIN::N3Click() {
   }
   N24Click();
   ChartOut->RemoveAllSeries();
-  LoadChosenFile(OpenFileDialog);
+  LoadSpectrumFile(ChosenFile(OpenFileDialog));
   RefreshStats();
   ShowSpectraCount();
 }
@@ -308,11 +317,7 @@ void TFrmMAIN::N11Click() {
     Prompts::Current().Message(kNoFileChosen, MessageIcon::Information);
     return;
   }
-  ws.ClearPeakIndex();
-  LoadChosenFile(OpenFileDialog);
-  if (!SGStats->Cell(1, 0).empty()) N14Click();
-  RefreshStats();
-  ShowSpectraCount();
+  AddSpectrumFiles({ChosenFile(OpenFileDialog)});
 }
 
 void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s, bool fromContainer) {

@@ -3,7 +3,9 @@
 // the workspace state they share.
 #include <QMainWindow>
 #include <string>
+#include <vector>
 
+#include "app/SpectrumFiles.h"
 #include "app/Workspace.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
@@ -79,6 +81,15 @@ class TFrmMAIN : public QMainWindow {
   // Spectrum loading.
   void LoadTextSpectrum(const std::string& fileName);
   void LoadSpectrsFile(const std::string& fileName);
+  void LoadSpectrumFile(const SpectrumFileRef& file);
+  // Adds the files as "Добавить" adds its choice: the peak marks go, each file is loaded,
+  // and the peaks, statistics and counter follow. A file that fails shows its message (with
+  // its name when there are several) and the others still load; when none loads, the
+  // statistics and the counter stay as after a failed "Добавить".
+  void AddSpectrumFiles(const std::vector<SpectrumFileRef>& files);
+  // Files named on the command line or dropped on the chart: each goes to the reader its
+  // content and name call for; a missing one is reported and skipped.
+  void AddFiles(const std::vector<std::string>& paths);
   // Marks, tag and colour of a new spectrum series (the colour rule of containers shifts
   // black instead of red).
   void SetupSpectrumSeries(ChartSeries& s, bool fromContainer);
@@ -133,7 +144,7 @@ class TFrmMAIN : public QMainWindow {
   void BuildMenus();
   // Connects the statistics grid and ComboN to their handlers (ComboN exists from FormCreate).
   void ConnectStats();
-  void LoadChosenFile(const FileDialogState& dlg);
+  static SpectrumFileRef ChosenFile(const FileDialogState& dlg);
   void DrawDragLine(class QPainter& p);
 
   ReadBackFile lineTableFile_{kLineTableFile};
