@@ -24,6 +24,7 @@
 #include "container/SpectrsReader.h"
 #include "curves/CalcCurve.h"
 #include "platform/Chart.h"
+#include "platform/ChartTracer.h"
 #include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
 #include "platform/FileDrop.h"
@@ -141,8 +142,14 @@ void TFrmMAIN::BuildLayout() {
                  [this](Qt::KeyboardModifiers, QPoint p) { ChartOutMouseMove(p); });
   ConnectGuarded(ChartOut, &Chart::MouseUp, this,
                  [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ChartOutMouseUp(b, p); });
-  ConnectGuarded(ChartOut, &Chart::MouseLeave, this, [this] { ChartOutMouseLeave(); });
+  ConnectGuarded(ChartOut, &Chart::MouseLeave, this, [this] {
+    tracer_->MouseLeave();
+    ChartOutMouseLeave();
+  });
+  ConnectGuarded(ChartOut, &Chart::ClickLegend, this,
+                 [this](int, Qt::MouseButton b) { ChartOutClickLegend(b); });
   ChartOut->AddOverlayPainter([this](QPainter& p) { DrawDragLine(p); });
+  tracer_ = std::make_unique<ChartTracer>(*ChartOut, [](int, double x, double y) { return TraceText(x, y); });
 }
 
 void TFrmMAIN::BuildMenus() {
@@ -152,18 +159,19 @@ void TFrmMAIN::BuildMenus() {
   N11 = AddCommand(file, "Добавить", cmd(&TFrmMAIN::N11Click));
   N4 = AddCommand(file, "Сохранить пики", cmd(&TFrmMAIN::N4Click));
   Origin1 = AddCommand(file, "Экспорт пиков в Origin", cmd(&TFrmMAIN::Origin1Click));
-  N13 = AddCommand(file, "Сохранить картинку");
+  N13 = AddCommand(file, "Сохранить картинку", cmd(&TFrmMAIN::N13Click));
   file->addSeparator();
-  N1 = AddCommand(file, "Выход");
-  connect(N1, &QAction::triggered, this, &QWidget::close);
+  N1 = AddCommand(file, "Выход", cmd(&TFrmMAIN::N1Click));
 
   QMenu* opts = menuBar()->addMenu("Опции");
-  N8 = AddCommand(opts, "Калькулятор");
-  N23 = AddCommand(opts, "Плоский вид");
-  N9 = AddCommand(opts, "Скрыть таблицу линий");
-  N10 = AddCommand(opts, "Скрыть легенду");
-  N18 = AddCommand(opts, "Скрыть статистику");
-  N21 = AddCommand(opts, "Трассировка значений");
+  N8 = AddCommand(opts, "Калькулятор", cmd(&TFrmMAIN::N8Click));
+  N23 = AddCommand(opts, "Плоский вид", cmd(&TFrmMAIN::N23Click));
+  N23->setCheckable(true);
+  N9 = AddCommand(opts, "Скрыть таблицу линий", cmd(&TFrmMAIN::N9Click));
+  N10 = AddCommand(opts, "Скрыть легенду", cmd(&TFrmMAIN::N10Click));
+  N18 = AddCommand(opts, "Скрыть статистику", cmd(&TFrmMAIN::N18Click));
+  N21 = AddCommand(opts, "Трассировка значений", cmd(&TFrmMAIN::N21Click));
+  N21->setCheckable(true);
   N12 = AddCommand(opts, "Очистить", cmd(&TFrmMAIN::N12Click));
   N24 = AddCommand(opts, "Сбросить всё", cmd(&TFrmMAIN::N24Click));
   N14 = AddCommand(opts, "Выделить максимумы", cmd(&TFrmMAIN::N14Click));
@@ -174,7 +182,7 @@ void TFrmMAIN::BuildMenus() {
   QMenu* modules = menuBar()->addMenu("Модули");
   N26 = AddCommand(modules, "Обработка ВАХ");
   QMenu* about = menuBar()->addMenu("О программе");
-  N7 = AddCommand(about, "Справка");
+  N7 = AddCommand(about, "Справка", cmd(&TFrmMAIN::N7Click));
 
   PopupMenuStats = new QMenu(this);
   N19 = AddCommand(PopupMenuStats, "Удалить выделение", cmd(&TFrmMAIN::N19Click));
@@ -469,7 +477,11 @@ void TFrmMAIN::ChartOutMouseDown(Qt::MouseButton, QPoint pos) {
 
 void TFrmMAIN::ChartOutMouseMove(QPoint pos) {
   if (ChartOut->SeriesCount() == 0) return;
-  if (!ws.MarkMoving) return;
+  if (ws.MarkMoving) DragMark(pos);
+  if (ws.TraceOn) tracer_->MouseMove(pos);
+}
+
+void TFrmMAIN::DragMark(QPoint pos) {
   if (ws.MovingSeries >= 0 && ws.MovingSeries < ChartOut->SeriesCount() &&
       ws.MovingSeries < static_cast<int>(ws.PeakIndexList.size())) {
     const ChartSeries& s = ChartOut->Series(ws.MovingSeries);

@@ -2,6 +2,7 @@
 // The main window: spectra chart, line table, statistics grid, status bar and menus, and
 // the workspace state they share.
 #include <QMainWindow>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class StringGrid;
 class TValueListEditor;
 class TFrmCurves;
 class TFrmChooser;
+class ChartTracer;
 
 extern const char* const kMainCaption;
 extern const char* const kLineTableFile;
@@ -77,6 +79,21 @@ class TFrmMAIN : public QMainWindow {
   void N24Click();  // Сбросить всё
   void N14Click();  // Выделить максимумы
   void N15Click();  // Изменить погрешность пиков
+
+  // View commands.
+  void N21Click();  // Трассировка значений
+  void N23Click();  // Плоский вид
+  void N9Click();   // Скрыть/Показать таблицу линий
+  void N10Click();  // Скрыть/Показать легенду
+  void N18Click();  // Скрыть/Показать статистику
+  void N13Click();  // Сохранить картинку
+  void N7Click();   // Справка
+  void N8Click();   // Калькулятор
+  void N1Click();   // Выход
+  void ChartOutClickLegend(Qt::MouseButton button);
+  // The tracing read-out of the spectrum chart at axis values (x, y).
+  static std::string TraceText(double x, double y);
+  ChartTracer& Tracer() { return *tracer_; }
 
   // Spectrum loading.
   void LoadTextSpectrum(const std::string& fileName);
@@ -146,8 +163,11 @@ class TFrmMAIN : public QMainWindow {
   void ConnectStats();
   static SpectrumFileRef ChosenFile(const FileDialogState& dlg);
   void DrawDragLine(class QPainter& p);
+  // Moves the label being dragged to the point of its series nearest the mouse's x.
+  void DragMark(QPoint pos);
 
   ReadBackFile lineTableFile_{kLineTableFile};
+  std::unique_ptr<ChartTracer> tracer_;
   bool closed_ = false;
   int dragLineX_ = -1;
 };
