@@ -1,13 +1,12 @@
 #include "app/SpectrumFiles.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "container/SpectrsReader.h"
+#include "text/TextFile.h"
 
 namespace varnel {
 
@@ -19,11 +18,9 @@ bool HasContainerExtension(const std::string& path) {
   return ext == ".spectrs";
 }
 
+// Only a regular file is looked into, without waiting: a FIFO would block the window.
 bool StartsWithMagic(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::array<char, kSpectrsMagic.size()> head{};
-  if (!in.read(head.data(), head.size())) return false;
-  return std::string_view(head.data(), head.size()) == kSpectrsMagic;
+  return ReadFileStart(path, kSpectrsMagic.size()) == kSpectrsMagic;
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ namespace varnel {
 std::string ReadWholeFile(const std::string& path);
 // True for an existing regular file.
 bool FileExists(const std::string& path);
+// Up to n bytes from the start of a regular file, opened without waiting on it; an empty
+// text for anything that is not a readable regular file.
+std::string ReadFileStart(const std::string& path, std::size_t n);
 
 // Replaces the file at `path` with `bytes` so that a failed write leaves the previous file
 // whole: a temporary file beside the target is written and renamed over it. Symbolic links
