@@ -24,6 +24,7 @@ class StringGrid;
 class TValueListEditor;
 class TFrmCurves;
 class TFrmChooser;
+class TFrmVAH;
 
 extern const char* const kMainCaption;
 extern const char* const kLineTableFile;
@@ -39,6 +40,7 @@ class TFrmMAIN : public QMainWindow {
   // The windows this one talks to; set by the start-up before FormCreate.
   TFrmCurves* FrmCurves = nullptr;
   TFrmChooser* FrmChooser = nullptr;
+  TFrmVAH* FrmVAH = nullptr;
 
   Workspace ws;
 
@@ -75,6 +77,7 @@ class TFrmMAIN : public QMainWindow {
   void N24Click();  // Сбросить всё
   void N14Click();  // Выделить максимумы
   void N15Click();  // Изменить погрешность пиков
+  void N26Click();  // Обработка ВАХ
 
   // Spectrum loading.
   void LoadTextSpectrum(const std::string& fileName);
