@@ -153,6 +153,7 @@ class Chart : public QWidget {
   void SetLegendVisible(bool v);
   bool LegendVisible() const;
   void SetLegendPosition(LegendPosition p);
+  LegendPosition GetLegendPosition() const { return legendPos_; }
   QListWidget* Legend() const { return legend_; }
 
   // Axes and look.
@@ -218,6 +219,7 @@ class Chart : public QWidget {
   void MouseLeave();
   void ClickSeries(int seriesIndex, int pointIndex, Qt::MouseButton button, Qt::KeyboardModifiers mods,
                    QPoint pos);
+  // A click on the legend: the series of the entry under the mouse, or -1 between entries.
   void ClickLegend(int seriesIndex, Qt::MouseButton button);
   void SeriesVisibilityChanged(int seriesIndex, bool visible);
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "platform/Chart.h"
+#include "platform/ChartTracer.h"
 #include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
@@ -244,6 +245,51 @@ TEST(ChartSeries, ChangedYValuesRefitTheAxes) {
   s.Erase(3, 5);
   chart.RepaintNow();
   EXPECT_LT(chart.Plot()->yAxis->range().upper, 1000);
+}
+
+TEST(ChartTracer, ReadsOutEverySeriesUnderTheMouseOnTheOverlayOnly) {
+  Chart chart;
+  chart.resize(800, 600);
+  chart.show();
+  ChartSeries& up = chart.AddSeries(SeriesKind::Line, "up");
+  ChartSeries& down = chart.AddSeries(SeriesKind::Line, "down");
+  for (int i = 0; i <= 100; ++i) {
+    up.Add(i, i);
+    down.Add(i, 100 - i);
+  }
+  chart.RepaintNow();
+  int overlayDrawings = 0;
+  chart.AddOverlayPainter([&](QPainter&) { ++overlayDrawings; });
+  ChartTracer tracer(chart, [](int series, double x, double) {
+    return std::to_string(series) + ":" + std::to_string(static_cast<int>(std::lround(x)));
+  });
+  const QPoint cross(static_cast<int>(chart.XValueToPixel(50)), static_cast<int>(chart.YValueToPixel(50)));
+  const QPoint onUp(static_cast<int>(chart.XValueToPixel(20)), static_cast<int>(chart.YValueToPixel(20)));
+  const QPoint away(static_cast<int>(chart.XValueToPixel(20)), static_cast<int>(chart.YValueToPixel(60)));
+
+  tracer.MouseMove(cross);  // off: nothing
+  EXPECT_TRUE(tracer.Texts().empty());
+  EXPECT_EQ(overlayDrawings, 0);
+
+  tracer.SetOn(true);
+  tracer.MouseMove(cross);
+  EXPECT_EQ(tracer.Texts(), (std::vector<std::string>{"0:50", "1:50"}));
+  tracer.MouseMove(onUp);
+  EXPECT_EQ(tracer.Texts(), (std::vector<std::string>{"0:20"}));
+  tracer.MouseMove(away);
+  EXPECT_TRUE(tracer.Texts().empty());
+  EXPECT_EQ(overlayDrawings, 3);  // one overlay drawing per move
+
+  tracer.MouseMove(cross);
+  tracer.SetOn(false);
+  EXPECT_TRUE(tracer.Texts().empty());
+
+  // No series: nothing is drawn.
+  tracer.SetOn(true);
+  chart.RemoveAllSeries();
+  overlayDrawings = 0;
+  tracer.MouseMove(cross);
+  EXPECT_EQ(overlayDrawings, 0);
 }
 
 TEST(Commands, AMenuCommandRunsItsHandlerInsideTheErrorGuard) {
