@@ -1,10 +1,10 @@
 // Drawing of the chart: the series layer with its per-column reduction, the marks and
 // overlay layers, repaints, and off-screen rendering for pictures and printouts.
-#include <QPicture>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/ChartLayers.h"
+#include "platform/PainterRelay.h"
 
 namespace varnel {
 
@@ -285,25 +285,25 @@ void Chart::Render(QPainter& painter, const QRect& target) {
       plotArea.setRight(used.left() - 1);
     }
   }
-  // QCustomPlot paints through its own painter class: record its drawing and replay it,
-  // which keeps lines as lines and text as text on vector devices.
-  QPicture picture;
+  // QCustomPlot paints through its own painter class; a relay passes that drawing straight
+  // on to this painter, so lines stay lines and text stays text on vector devices, and
+  // nothing is recorded on the way (a recording of 1000 spectra costs more than the file).
   {
     const LayoutFontScope fonts(plot_, title_);
-    QCPPainter recorder(&picture);
+    painter.save();
+    painter.setClipRect(plotArea, Qt::IntersectClip);
+    painter.translate(plotArea.topLeft());
+    PainterRelay relay(painter, plotArea.size());
+    QCPPainter relayed(&relay);
     rendering_ = true;
     overlayLayer_->setVisible(false);
-    plot_->toPainter(&recorder, plotArea.width(), plotArea.height());
+    plot_->toPainter(&relayed, plotArea.width(), plotArea.height());
+    relayed.end();
     overlayLayer_->setVisible(true);
     rendering_ = false;
+    painter.restore();
   }
   static_cast<PlotWidget*>(plot_)->updateLayout();
-  painter.setClipRect(plotArea);
-  // A picture plays back scaled by the ratio of the device's resolution to its own.
-  const double replay =
-      device && picture.logicalDpiX() > 0 ? device->logicalDpiX() / double(picture.logicalDpiX()) : 1.0;
-  painter.scale(1 / replay, 1 / replay);
-  painter.drawPicture(QPointF(plotArea.topLeft()) * replay, picture);
   painter.restore();
 }
 
