@@ -15,8 +15,8 @@
 #include "iv/VahMessages.h"
 #include "platform/BusyProgress.h"
 #include "platform/Chart.h"
+#include "platform/ChartPicture.h"
 #include "platform/Commands.h"
-#include "platform/PictureFile.h"
 #include "platform/StatusBar.h"
 #include "text/Errors.h"
 
@@ -40,7 +40,7 @@ std::string PointCountText(const std::string& title, std::size_t n) {
 TFrmVAH::TFrmVAH(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialogs(dialogs) {
   setWindowTitle(QString::fromUtf8(kVahCaption));
   QFont f = font();
-  f.setPixelSize(13);
+  f.setPixelSize(14);
   setFont(f);
 
   ChartVAH = new Chart(this);
@@ -235,19 +235,7 @@ void TFrmVAH::AddSeries(const TDoublrArr& X, const TDoublrArr& Y, const std::str
 // ---- saving, closing, view ----
 
 void TFrmVAH::N13Click() {
-  FileDialogState& dlg = Dialogs.SaveChartDialog;
-  dlg.fileName = "ChartVAHCurves";
-  if (!Prompts::Current().SaveFile(dlg)) {
-    ShowVahMessage(kVahNotSaved);
-    return;
-  }
-  const std::optional<PictureFormat> format = PictureFormatOfFilter(dlg.filterIndex);
-  if (!format) {
-    ShowVahMessage(kVahNotSaved);
-    return;
-  }
-  WritePicture(dlg.fileName, *format, ChartVAH->size(),
-               [this](QPainter& p, const QRect& r) { ChartVAH->Render(p, r); });
+  SaveChartPictureWithDialog(*ChartVAH, Dialogs.SaveChartDialog, "ChartVAHCurves");
 }
 
 void TFrmVAH::N16Click() {
