@@ -60,6 +60,27 @@ TEST(Chart, SeriesTakeTheFirstFreePaletteColour) {
   EXPECT_EQ(chart.Legend()->item(1)->text().toStdString(), "c");
 }
 
+TEST(Chart, EveryLegendEntryHasRoomForItsOwnTitle) {
+  // A short title after long ones must not shorten them (nor a long one after short ones be cut).
+  for (const LegendPosition where : {LegendPosition::Top, LegendPosition::Right}) {
+    Chart chart;
+    chart.resize(736, 600);
+    chart.SetLegendPosition(where);
+    chart.show();
+    for (const char* title : {"probe_run07", "probe_run12", "Theory"})
+      chart.AddSeries(SeriesKind::FastLine, title);
+    QApplication::processEvents();
+    QListWidget& legend = *chart.Legend();
+    for (int i = 0; i < legend.count(); ++i) {
+      // Check box, swatch and the whole title, within the cell of a legend at the top.
+      int needed = legend.sizeHintForIndex(legend.model()->index(i, 0)).width();
+      if (legend.gridSize().isValid()) needed = std::min(needed, legend.gridSize().width());
+      EXPECT_GE(legend.visualItemRect(legend.item(i)).width(), needed)
+          << legend.item(i)->text().toStdString();
+    }
+  }
+}
+
 TEST(Chart, LegendCheckBoxShowsAndHidesItsSeries) {
   Chart chart;
   chart.AddSeries(SeriesKind::Line, "a");
@@ -204,6 +225,47 @@ TEST(Chart, ARenderedLegendOfManySeriesLeavesTheChartItsRoom) {
   // The legend takes at most the top third; the data line runs through the rest.
   const QImage lower = img.copy(0, 150, 600, 300);
   EXPECT_GT(CountColour(lower, QColor(0, 0, 255)), 150);
+}
+
+TEST(ChartSeries, EraseRemovesARangeInOneStep) {
+  struct Case {
+    int first, last;
+    std::vector<double> kept;
+  };
+  const Case cases[] = {
+      {0, 2, {2, 3, 4}},  // the front
+      {3, 5, {0, 1, 2}},  // the back
+      {1, 4, {0, 4}},     // the middle
+      {2, 2, {0, 1, 2, 3, 4}}, {0, 5, {}},
+  };
+  for (const Case& c : cases) {
+    Chart chart;
+    ChartSeries& s = chart.AddSeries(SeriesKind::FastLine);
+    for (int i = 0; i < 5; ++i) s.Add(i, 10 * i);
+    s.Erase(c.first, c.last);
+    EXPECT_EQ(Vec(s.Xs()), c.kept) << c.first << ".." << c.last;
+    std::vector<double> ys;
+    for (double x : c.kept) ys.push_back(10 * x);
+    EXPECT_EQ(Vec(s.Ys()), ys);
+  }
+}
+
+TEST(ChartSeries, ChangedYValuesRefitTheAxes) {
+  Chart chart;
+  chart.resize(400, 300);
+  ChartSeries& s = chart.AddSeries(SeriesKind::FastLine);
+  for (int i = 0; i < 5; ++i) s.Add(i, i);
+  chart.RepaintNow();
+  const double before = chart.Plot()->yAxis->range().upper;
+  s.ScaleY(100);
+  chart.RepaintNow();
+  EXPECT_GT(chart.Plot()->yAxis->range().upper, 90 * before);
+  s.SetY(4, 1e6);
+  chart.RepaintNow();
+  EXPECT_GT(chart.Plot()->yAxis->range().upper, 1e6);
+  s.Erase(3, 5);
+  chart.RepaintNow();
+  EXPECT_LT(chart.Plot()->yAxis->range().upper, 1000);
 }
 
 TEST(ChartTracer, ReadsOutEverySeriesUnderTheMouseOnTheOverlayOnly) {
