@@ -344,6 +344,9 @@ void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s, bool fromContainer) {
 }
 
 void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
+  // A missing file adds nothing, silently; a FIFO, a device or a folder is reported.
+  if (const std::string notRegular = NotRegularFileText(fileName); !notRegular.empty())
+    throw EInOutError(notRegular);
   if (!FileExists(fileName)) return;
   // The whole file is read before the series exists, so a bad file adds nothing.
   std::vector<double> xs, ys;

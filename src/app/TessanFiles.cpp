@@ -37,7 +37,10 @@ void TFrmMAIN::AddFiles(const std::vector<std::string>& paths) {
   std::vector<SpectrumFileRef> files;
   for (const std::string& path : paths) {
     if (!FileExists(path)) {
-      Prompts::Current().Message("Файл не найден: " + path, MessageIcon::Warning);
+      // A FIFO, a device or a folder is named as what it is; it is never opened.
+      const std::string notRegular = NotRegularFileText(path);
+      Prompts::Current().Message(notRegular.empty() ? "Файл не найден: " + path : notRegular,
+                                 MessageIcon::Warning);
       continue;
     }
     files.push_back({path, DetectSpectrumFileKind(path)});

@@ -34,9 +34,28 @@ inline bool IsSeparator(char c) {
 
 }  // namespace
 
+namespace {
+
+std::string NotRegularText(const std::string& path, mode_t mode) {
+  const char* what = S_ISDIR(mode)                    ? "a folder"
+                     : S_ISFIFO(mode)                 ? "a FIFO"
+                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                     : S_ISSOCK(mode)                 ? "a socket"
+                                                      : "a special file";
+  return "Cannot open " + path + ": not a regular file (" + what + ")";
+}
+
+}  // namespace
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string NotRegularFileText(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return NotRegularText(path, st.st_mode);
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -45,7 +64,7 @@ std::string ReadWholeFile(const std::string& path) {
   if (fd.get() < 0) ThrowSystemError("Cannot open " + path, errno);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) ThrowSystemError("Cannot read " + path, errno);
-  if (!S_ISREG(st.st_mode)) throw EInOutError("File not found");
+  if (!S_ISREG(st.st_mode)) throw EInOutError(NotRegularText(path, st.st_mode));
   // A regular file: reads wait for the disk as usual.
   if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0)
     ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);

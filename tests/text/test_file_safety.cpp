@@ -220,10 +220,27 @@ TEST(ReadWholeFile, ReadsOnlyRegularFilesAndNeverWaits) {
   fs::create_symlink("/dev/zero", dir.File("zero"));
   fs::create_symlink("pipe", dir.File("link-to-pipe"));
   NoWaitGuard guard;
-  for (const char* name : {"pipe", "folder", "zero", "link-to-pipe", "missing"}) {
-    EXPECT_EQ(ErrorText([&] { ReadWholeFile(dir.File(name)); }), "File not found") << name;
-    EXPECT_FALSE(FileExists(dir.File(name))) << name;
+  const struct {
+    const char* name;
+    const char* kind;  // what the message calls it; nullptr: the name leads nowhere
+  } cases[] = {{"pipe", "a FIFO"},
+               {"folder", "a folder"},
+               {"zero", "a device"},
+               {"link-to-pipe", "a FIFO"},
+               {"missing", nullptr}};
+  for (const auto& c : cases) {
+    const std::string path = dir.File(c.name);
+    const std::string expected =
+        c.kind ? "Cannot open " + path + ": not a regular file (" + c.kind + ")" : "File not found";
+    EXPECT_EQ(ErrorText([&] { ReadWholeFile(path); }), expected) << c.name;
+    EXPECT_EQ(NotRegularFileText(path), c.kind ? expected : "") << c.name;
+    EXPECT_FALSE(FileExists(path)) << c.name;
   }
+  const std::string regular = dir.Write("plain.txt", "1 2");
+  EXPECT_EQ(NotRegularFileText(regular), "");
+  EXPECT_EQ(ReadFileStart(regular, 2), "1 ");
+  for (const char* name : {"pipe", "folder", "zero", "missing"})
+    EXPECT_EQ(ReadFileStart(dir.File(name), 2), "") << name;
 }
 
 TEST(ReadWholeFile, AllocatesTheBufferOnceFromTheFileSize) {
