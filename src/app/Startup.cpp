@@ -9,6 +9,7 @@
 #include "curves/IntervalSetter.h"
 #include "curves/Settings.h"
 #include "iv/VAH_tool.h"
+#include "platform/ErrorGuard.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -23,13 +24,19 @@ std::unique_ptr<AppWindows> CreateWindows(bool show) {
   w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
   if (show) w->FrmMAIN->show();
-  w->FrmCurves = std::make_unique<TFrmCurves>();
-  w->FrmSettings = std::make_unique<TFrmSettings>();
+  w->FrmCurves = std::make_unique<TFrmCurves>(w->Dialogs, w->FrmMAIN->ws);
+  w->FrmCurves->FormCreate();
+  w->FrmSettings = std::make_unique<TFrmSettings>(w->FrmMAIN->ws);
+  // A coefficient file that cannot be read is reported; the window is still made.
+  ErrorGuard([&] { w->FrmSettings->FormCreate(); });
   w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN->ws, w->FrmMAIN.get());
   w->FrmVAH = std::make_unique<TFrmVAH>();
-  w->FrmIntervals = std::make_unique<TFrmIntervals>();
+  w->FrmIntervals = std::make_unique<TFrmIntervals>(*w->FrmCurves);
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
   w->FrmMAIN->FrmChooser = w->FrmChooser.get();
+  w->FrmMAIN->FrmSettings = w->FrmSettings.get();
+  w->FrmCurves->CoeffTable = &w->FrmSettings->Table;
+  w->FrmCurves->FrmIntervals = w->FrmIntervals.get();
   return w;
 }
 

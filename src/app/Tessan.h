@@ -24,6 +24,7 @@ class StringGrid;
 class TValueListEditor;
 class TFrmCurves;
 class TFrmChooser;
+class TFrmSettings;
 
 extern const char* const kMainCaption;
 extern const char* const kLineTableFile;
@@ -39,6 +40,7 @@ class TFrmMAIN : public QMainWindow {
   // The windows this one talks to; set by the start-up before FormCreate.
   TFrmCurves* FrmCurves = nullptr;
   TFrmChooser* FrmChooser = nullptr;
+  TFrmSettings* FrmSettings = nullptr;
 
   Workspace ws;
 
@@ -75,6 +77,8 @@ class TFrmMAIN : public QMainWindow {
   void N24Click();  // Сбросить всё
   void N14Click();  // Выделить максимумы
   void N15Click();  // Изменить погрешность пиков
+  void N16Click();  // Рассчитать температурные кривые
+  void N17Click();  // Настройки
 
   // Spectrum loading.
   void LoadTextSpectrum(const std::string& fileName);

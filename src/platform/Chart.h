@@ -146,6 +146,10 @@ class Chart : public QWidget {
   void SetLegendVisible(bool v);
   bool LegendVisible() const;
   void SetLegendPosition(LegendPosition p);
+  // Entries of the top legend as wide as their titles, so that long titles (fit values) are
+  // never cut, on up to `maxRows` rows before the legend scrolls; pictures show them whole too.
+  // Off: entries of one width, titles cut to it, three rows.
+  void SetLegendFitsTitles(bool on, int maxRows = 3);
   QListWidget* Legend() const { return legend_; }
 
   // Axes and look.
@@ -251,6 +255,8 @@ class Chart : public QWidget {
   bool rendering_ = false;  // painting off screen: hit-test state stays as on screen
   LegendPosition legendPos_ = LegendPosition::Top;
   bool legendWanted_ = true;
+  bool legendFitsTitles_ = false;
+  int legendMaxRows_ = 3;
   bool view3D_ = true;
   QColor panel_ = Qt::white;  // the background around the plotting area
   bool zoomEnabled_ = true;

@@ -21,7 +21,30 @@ QPixmap Swatch(const QColor& c) {
   p.drawRect(0, 0, 13, 9);
   return pm;
 }
+int LegendRowHeight(const QListWidget& legend) {
+  return legend.fontMetrics().height() + 6;
+}
+
+// Check box, swatch and title of an entry, with the margins the list's style draws.
+int LegendEntryWidth(const QListWidget& legend, const QString& text) {
+  const QStyle* st = legend.style();
+  return st->pixelMetric(QStyle::PM_IndicatorWidth) + legend.iconSize().width() +
+         legend.fontMetrics().horizontalAdvance(text) + 6 * st->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+         12;
+}
 }  // namespace
+
+void Chart::SetLegendFitsTitles(bool on, int maxRows) {
+  legendFitsTitles_ = on;
+  legendMaxRows_ = std::max(1, maxRows);
+  SetLegendPosition(legendPos_);
+  for (int i = 0; i < legend_->count(); ++i) {
+    legend_->item(i)->setSizeHint(
+        on ? QSize(LegendEntryWidth(*legend_, legend_->item(i)->text()), LegendRowHeight(*legend_))
+           : QSize());
+  }
+  UpdateLegendGeometry();
+}
 
 void Chart::UpdateLegendItem(int i) {
   if (i < 0 || i >= legend_->count()) return;
@@ -32,6 +55,8 @@ void Chart::UpdateLegendItem(int i) {
   item->setIcon(QIcon(Swatch(s.color_)));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   item->setCheckState(s.visible_ ? Qt::Checked : Qt::Unchecked);
+  if (legendFitsTitles_)
+    item->setSizeHint(QSize(LegendEntryWidth(*legend_, item->text()), LegendRowHeight(*legend_)));
   legend_->blockSignals(false);
 }
 
@@ -47,14 +72,32 @@ void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
   legend_->setVisible(show);
   if (!show || legendPos_ != LegendPosition::Top) return;
-  const QSize cell = legend_->gridSize();
   const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int perRow = std::max(1, (width() - scrollBar - 4) / std::max(1, cell.width()));
-  const int needed = (legend_->count() + perRow - 1) / perRow;
-  const int rows = std::clamp(needed, 1, 3);
-  // Whole rows only; more than three scroll.
+  const int available = width() - scrollBar - 4;
+  int needed = 1, rowHeight = 0;
+  if (legendFitsTitles_) {
+    // The rows the entries flow into, counted until they are more than the legend shows.
+    rowHeight = LegendRowHeight(*legend_);
+    const int spacing = legend_->spacing();
+    for (int i = 0, x = 0; i < legend_->count() && needed <= legendMaxRows_; ++i) {
+      const int w = legend_->item(i)->sizeHint().width() + spacing;
+      if (x > 0 && x + w > available) {
+        ++needed;
+        x = 0;
+      }
+      x += w;
+    }
+  } else {
+    const QSize cell = legend_->gridSize();
+    rowHeight = cell.height();
+    const int perRow = std::max(1, available / std::max(1, cell.width()));
+    needed = (legend_->count() + perRow - 1) / perRow;
+  }
+  const int rows = std::clamp(needed, 1, legendFitsTitles_ ? legendMaxRows_ : 3);
+  // Whole rows only; more scroll.
   legend_->setVerticalScrollBarPolicy(needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  legend_->setFixedHeight(rows * cell.height() + 2 * legend_->frameWidth());
+  legend_->setFixedHeight(rows * (rowHeight + (legendFitsTitles_ ? legend_->spacing() : 0)) +
+                          2 * legend_->frameWidth());
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {
@@ -67,7 +110,8 @@ void Chart::SetLegendPosition(LegendPosition p) {
     legend_->setResizeMode(QListView::Adjust);
     legend_->setMinimumWidth(0);
     legend_->setMaximumWidth(QWIDGETSIZE_MAX);
-    legend_->setGridSize(QSize(150, rowHeight));
+    legend_->setUniformItemSizes(!legendFitsTitles_);
+    legend_->setGridSize(legendFitsTitles_ ? QSize() : QSize(150, rowHeight));
   } else {
     layout_->setDirection(QBoxLayout::RightToLeft);
     legend_->setFlow(QListView::TopToBottom);
@@ -90,7 +134,9 @@ QRect Chart::PaintLegend(QPainter& painter, const QRect& area) const {
   const int rows = std::max(1, (area.height() - 2 * pad) / rowH);
   // Titles longer than a third of the width (or the legend's width at the right) are
   // shortened in the middle.
-  const int textMax = (top ? std::max(80, area.width() / 3) : area.width()) - swatchW - gap - 3 * pad;
+  const int textMax =
+      (top ? (legendFitsTitles_ ? area.width() - 2 * pad : std::max(80, area.width() / 3)) : area.width()) -
+      swatchW - gap - 3 * pad;
   struct Entry {
     QRect box;
     QString text;
