@@ -47,6 +47,7 @@ void AddFitLine(Chart& chart, FitLine&& line, const QColor& color, std::uint8_t 
   ChartSeries& s = chart.AddSeries(SeriesKind::FastLine, line.Title);
   s.SetColor(color);
   s.SetTag(tag);
+  s.SetPenWidth(2);  // drawn over the curve's own line, so a little wider
   s.AddPoints(std::move(line.x), std::move(line.y));
 }
 }  // namespace
@@ -65,7 +66,7 @@ TFrmCurves::TFrmCurves(SaveDialogs& dialogs, const Workspace& ws, QWidget* paren
   ChartCurves->SetView3D(false);
   ChartCurves->SetLegendPosition(LegendPosition::Top);
   // The fit lines' titles carry the values the user is after: never cut them.
-  ChartCurves->SetLegendFitsTitles(true, 4);
+  ChartCurves->SetLegendFitsTitles(true);
   setCentralWidget(ChartCurves);
   BuildMenus();
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

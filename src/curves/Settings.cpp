@@ -59,6 +59,7 @@ TFrmSettings::TFrmSettings(const Workspace& ws, QWidget* parent)
   SGSettings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SGSettings->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFixedSize(std::max(kClientWidth, width), kClientHeight);
+  SGSettings->setCurrentCell(1, 1);  // the first cell that can be edited
 }
 
 TFrmSettings::~TFrmSettings() {

@@ -21,28 +21,39 @@ QPixmap Swatch(const QColor& c) {
   p.drawRect(0, 0, 13, 9);
   return pm;
 }
+
 int LegendRowHeight(const QListWidget& legend) {
   return legend.fontMetrics().height() + 6;
 }
-
-// Check box, swatch and title of an entry, with the margins the list's style draws.
-int LegendEntryWidth(const QListWidget& legend, const QString& text) {
-  const QStyle* st = legend.style();
-  return st->pixelMetric(QStyle::PM_IndicatorWidth) + legend.iconSize().width() +
-         legend.fontMetrics().horizontalAdvance(text) + 6 * st->pixelMetric(QStyle::PM_FocusFrameHMargin) +
-         12;
-}
 }  // namespace
 
-void Chart::SetLegendFitsTitles(bool on, int maxRows) {
-  legendFitsTitles_ = on;
-  legendMaxRows_ = std::max(1, maxRows);
-  SetLegendPosition(legendPos_);
-  for (int i = 0; i < legend_->count(); ++i) {
-    legend_->item(i)->setSizeHint(
-        on ? QSize(LegendEntryWidth(*legend_, legend_->item(i)->text()), LegendRowHeight(*legend_))
-           : QSize());
+const QIcon& Chart::SwatchIcon(const QColor& c) {
+  auto it = swatches_.find(c.rgba());
+  if (it == swatches_.end()) it = swatches_.emplace(c.rgba(), QIcon(Swatch(c))).first;
+  return it->second;
+}
+
+int Chart::LegendTitleWidth(const QString& title) {
+  return legend_->fontMetrics().horizontalAdvance(title) + 2;
+}
+
+int Chart::LegendEntryWidth(int i) {
+  QListWidgetItem* item = legend_->item(i);
+  const int text = LegendTitleWidth(item->text());
+  if (legendEntryExtra_ < 0) {
+    // Check box, swatch and margins, as the list's own delegate lays them out; measured once.
+    item->setSizeHint(QSize());
+    legendEntryExtra_ = legend_->sizeHintForIndex(legend_->model()->index(i, 0)).width() - text + 4;
   }
+  return text + legendEntryExtra_;
+}
+
+void Chart::SetLegendFitsTitles(bool on) {
+  legendFitsTitles_ = on;
+  legendEntryExtra_ = -1;
+  SetLegendPosition(legendPos_);
+  for (int i = 0; i < legend_->count(); ++i)
+    legend_->item(i)->setSizeHint(on ? QSize(LegendEntryWidth(i), LegendRowHeight(*legend_)) : QSize());
   UpdateLegendGeometry();
 }
 
@@ -52,11 +63,10 @@ void Chart::UpdateLegendItem(int i) {
   legend_->blockSignals(true);
   QListWidgetItem* item = legend_->item(i);
   item->setText(QString::fromStdString(s.title_));
-  item->setIcon(QIcon(Swatch(s.color_)));
+  item->setIcon(SwatchIcon(s.color_));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   item->setCheckState(s.visible_ ? Qt::Checked : Qt::Unchecked);
-  if (legendFitsTitles_)
-    item->setSizeHint(QSize(LegendEntryWidth(*legend_, item->text()), LegendRowHeight(*legend_)));
+  if (legendFitsTitles_) item->setSizeHint(QSize(LegendEntryWidth(i), LegendRowHeight(*legend_)));
   legend_->blockSignals(false);
 }
 
@@ -70,16 +80,17 @@ bool Chart::LegendVisible() const {
 
 void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
-  legend_->setVisible(show);
+  if (legend_->isHidden() == show) legend_->setVisible(show);
   if (!show || legendPos_ != LegendPosition::Top) return;
   const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   const int available = width() - scrollBar - 4;
-  int needed = 1, rowHeight = 0;
+  int needed = 1, rowHeight = 0, maxRows = 3;
   if (legendFitsTitles_) {
     // The rows the entries flow into, counted until they are more than the legend shows.
-    rowHeight = LegendRowHeight(*legend_);
+    rowHeight = LegendRowHeight(*legend_) + legend_->spacing();
+    maxRows = std::max(1, height() / 3 / rowHeight);
     const int spacing = legend_->spacing();
-    for (int i = 0, x = 0; i < legend_->count() && needed <= legendMaxRows_; ++i) {
+    for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
       const int w = legend_->item(i)->sizeHint().width() + spacing;
       if (x > 0 && x + w > available) {
         ++needed;
@@ -93,11 +104,12 @@ void Chart::UpdateLegendGeometry() {
     const int perRow = std::max(1, available / std::max(1, cell.width()));
     needed = (legend_->count() + perRow - 1) / perRow;
   }
-  const int rows = std::clamp(needed, 1, legendFitsTitles_ ? legendMaxRows_ : 3);
+  const int rows = std::clamp(needed, 1, maxRows);
   // Whole rows only; more scroll.
-  legend_->setVerticalScrollBarPolicy(needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  legend_->setFixedHeight(rows * (rowHeight + (legendFitsTitles_ ? legend_->spacing() : 0)) +
-                          2 * legend_->frameWidth());
+  const Qt::ScrollBarPolicy policy = needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (legend_->verticalScrollBarPolicy() != policy) legend_->setVerticalScrollBarPolicy(policy);
+  const int h = rows * rowHeight + 2 * legend_->frameWidth();
+  if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {
