@@ -1,9 +1,15 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QIcon>
 #include <QLocale>
+#include <QScreen>
+#include <QSettings>
 
 #include "app/Chooser.h"
+#include "app/DeskMemory.h"
 #include "app/Tessan.h"
 #include "curves/CalcCurve.h"
 #include "curves/IntervalSetter.h"
@@ -16,13 +22,53 @@ namespace varnel {
 
 const char* const kApplicationTitle = "Varnel Utility";
 
+namespace {
+
+// The remembered parts of the desk and their names in the settings.
+struct DeskWindow {
+  const char* key;
+  QWidget* (*window)(const AppWindows&);
+};
+constexpr const char* kMainWindowKey = "MainWindow";
+const DeskWindow kDeskWindows[] = {
+    {kMainWindowKey, [](const AppWindows& w) -> QWidget* { return w.FrmMAIN.get(); }},
+    {"CurvesWindow", [](const AppWindows& w) -> QWidget* { return w.FrmCurves.get(); }},
+    {"SettingsWindow", [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
+    {"IvWindow", [](const AppWindows& w) -> QWidget* { return w.FrmVAH.get(); }},
+};
+struct DeskDialog {
+  const char* key;
+  FileDialogState& (*dialog)(AppWindows&);
+};
+const DeskDialog kDeskDialogs[] = {
+    {"OpenFileDialog", [](AppWindows& w) -> FileDialogState& { return w.FrmMAIN->OpenFileDialog; }},
+    {"SaveChartDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveChartDialog; }},
+    {"SaveDataDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveDataDialog; }},
+};
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    const QString file = QString(":/icons/%1x%1/varnel.png").arg(size);
+    if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+  }
+  return icon;
+}
+
+}  // namespace
+
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() = default;
 
-std::unique_ptr<AppWindows> CreateWindows(bool show) {
+std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::string>& files,
+                                          const DeskMemory* desk) {
   auto w = std::make_unique<AppWindows>();
   w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
+  if (desk) {
+    desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
+    for (const DeskDialog& d : kDeskDialogs) desk->RestoreDialog(d.dialog(*w), d.key);
+  }
   if (show) w->FrmMAIN->show();
   w->FrmCurves = std::make_unique<TFrmCurves>(w->Dialogs, w->FrmMAIN->ws);
   w->FrmCurves->FormCreate();
@@ -30,26 +76,59 @@ std::unique_ptr<AppWindows> CreateWindows(bool show) {
   // A coefficient file that cannot be read is reported; the window is still made.
   ErrorGuard([&] { w->FrmSettings->FormCreate(); });
   w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN->ws, w->FrmMAIN.get());
-  w->FrmVAH = std::make_unique<TFrmVAH>();
+  w->FrmVAH = std::make_unique<TFrmVAH>(w->Dialogs);
   w->FrmIntervals = std::make_unique<TFrmIntervals>(*w->FrmCurves);
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
   w->FrmMAIN->FrmChooser = w->FrmChooser.get();
   w->FrmMAIN->FrmSettings = w->FrmSettings.get();
+  w->FrmMAIN->FrmVAH = w->FrmVAH.get();
   w->FrmCurves->CoeffTable = &w->FrmSettings->Table;
   w->FrmCurves->FrmIntervals = w->FrmIntervals.get();
+  if (desk)
+    for (const DeskWindow& d : kDeskWindows)
+      if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);
+  if (!files.empty()) ErrorGuard([&] { w->FrmMAIN->AddFiles(files); });
   return w;
+}
+
+void SaveDesk(AppWindows& windows, DeskMemory& desk) {
+  for (const DeskWindow& d : kDeskWindows)
+    if (QWidget* window = d.window(windows)) desk.SaveWindow(*window, d.key);
+  if (windows.FrmMAIN)
+    for (const DeskDialog& d : kDeskDialogs) desk.SaveDialog(d.dialog(windows), d.key);
 }
 
 int RunApplication(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
+  QApplication::setApplicationVersion(VARNEL_VERSION);
+  QGuiApplication::setDesktopFileName("varnel");
+  QApplication::setWindowIcon(ProgramIcon());
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Emission spectra, peak search, temperature curves and probe I-V curves.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument("files", "Spectrum text files and spectra containers (*.spectrs) to load.",
+                               "[FILE...]");
+  parser.process(app);
+  std::vector<std::string> files;
+  for (const QString& f : parser.positionalArguments()) files.push_back(QFile::encodeName(f).toStdString());
+
   // No command relies on it; kept for the help command.
   app.setProperty("HelpFile", "/usr/share/doc/varnel/SpectrHelp.chm");
   const QString point = QLocale::system().decimalPoint();
   SetDecimalSeparator(point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode())
                                                                     : '.');
-  auto windows = CreateWindows(true);
-  return app.exec();
+
+  QSettings settings(QSettings::IniFormat, QSettings::UserScope, "varnel", "varnel");
+  QList<QRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
+  DeskMemory desk(settings, areas);
+  auto windows = CreateWindows(true, files, &desk);
+  const int code = app.exec();
+  SaveDesk(*windows, desk);
+  return code;
 }
 
 }  // namespace varnel

@@ -1,6 +1,8 @@
 #pragma once
 // Start-up of the program: the application title and the six windows, in their order.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/SaveDialogs.h"
 
@@ -12,6 +14,7 @@ class TFrmSettings;
 class TFrmChooser;
 class TFrmVAH;
 class TFrmIntervals;
+class DeskMemory;
 
 extern const char* const kApplicationTitle;
 
@@ -29,10 +32,16 @@ struct AppWindows {
 };
 
 // Creates the windows in order, each running its creation handler; the main window is
-// shown when `show` is set, the others stay hidden. Needs a QApplication.
-std::unique_ptr<AppWindows> CreateWindows(bool show);
+// shown when `show` is set, the others stay hidden. A desk memory, when given, puts each
+// window where it stood last time before it is shown. Then the files (from the command
+// line) are added to the chart as "Добавить" adds them. Needs a QApplication.
+std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::string>& files = {},
+                                          const DeskMemory* desk = nullptr);
 
-// The whole program: application object, title, windows and the event loop.
+// Stores the places of the windows and the folders of the file dialogs.
+void SaveDesk(AppWindows& windows, DeskMemory& desk);
+
+// The whole program: application object, title, command line, windows and the event loop.
 int RunApplication(int argc, char** argv);
 
 }  // namespace varnel

@@ -23,9 +23,12 @@
 #include "app/StatsTable.h"
 #include "container/SpectrsReader.h"
 #include "curves/CalcCurve.h"
+#include "iv/VAH_tool.h"
 #include "platform/Chart.h"
+#include "platform/ChartTracer.h"
 #include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
+#include "platform/FileDrop.h"
 #include "platform/StatusBar.h"
 #include "platform/StringGrid.h"
 #include "text/Errors.h"
@@ -53,6 +56,9 @@ TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent),
   setFont(f);
   BuildLayout();
   BuildMenus();
+  // Files dropped on the chart are added as "Добавить" adds them.
+  new FileDrop(ChartOut,
+               [this](const std::vector<std::string>& paths) { ErrorGuard([&] { AddFiles(paths); }); });
   resize(959, 752 + menuBar()->sizeHint().height());
 
   OpenFileDialog.title = "Выберите файл спектра";
@@ -137,8 +143,14 @@ void TFrmMAIN::BuildLayout() {
                  [this](Qt::KeyboardModifiers, QPoint p) { ChartOutMouseMove(p); });
   ConnectGuarded(ChartOut, &Chart::MouseUp, this,
                  [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ChartOutMouseUp(b, p); });
-  ConnectGuarded(ChartOut, &Chart::MouseLeave, this, [this] { ChartOutMouseLeave(); });
+  ConnectGuarded(ChartOut, &Chart::MouseLeave, this, [this] {
+    tracer_->MouseLeave();
+    ChartOutMouseLeave();
+  });
+  ConnectGuarded(ChartOut, &Chart::ClickLegend, this,
+                 [this](int, Qt::MouseButton b) { ChartOutClickLegend(b); });
   ChartOut->AddOverlayPainter([this](QPainter& p) { DrawDragLine(p); });
+  tracer_ = std::make_unique<ChartTracer>(*ChartOut, [](int, double x, double y) { return TraceText(x, y); });
 }
 
 void TFrmMAIN::BuildMenus() {
@@ -148,18 +160,19 @@ void TFrmMAIN::BuildMenus() {
   N11 = AddCommand(file, "Добавить", cmd(&TFrmMAIN::N11Click));
   N4 = AddCommand(file, "Сохранить пики", cmd(&TFrmMAIN::N4Click));
   Origin1 = AddCommand(file, "Экспорт пиков в Origin", cmd(&TFrmMAIN::Origin1Click));
-  N13 = AddCommand(file, "Сохранить картинку");
+  N13 = AddCommand(file, "Сохранить картинку", cmd(&TFrmMAIN::N13Click));
   file->addSeparator();
-  N1 = AddCommand(file, "Выход");
-  connect(N1, &QAction::triggered, this, &QWidget::close);
+  N1 = AddCommand(file, "Выход", cmd(&TFrmMAIN::N1Click));
 
   QMenu* opts = menuBar()->addMenu("Опции");
-  N8 = AddCommand(opts, "Калькулятор");
-  N23 = AddCommand(opts, "Плоский вид");
-  N9 = AddCommand(opts, "Скрыть таблицу линий");
-  N10 = AddCommand(opts, "Скрыть легенду");
-  N18 = AddCommand(opts, "Скрыть статистику");
-  N21 = AddCommand(opts, "Трассировка значений");
+  N8 = AddCommand(opts, "Калькулятор", cmd(&TFrmMAIN::N8Click));
+  N23 = AddCommand(opts, "Плоский вид", cmd(&TFrmMAIN::N23Click));
+  N23->setCheckable(true);
+  N9 = AddCommand(opts, "Скрыть таблицу линий", cmd(&TFrmMAIN::N9Click));
+  N10 = AddCommand(opts, "Скрыть легенду", cmd(&TFrmMAIN::N10Click));
+  N18 = AddCommand(opts, "Скрыть статистику", cmd(&TFrmMAIN::N18Click));
+  N21 = AddCommand(opts, "Трассировка значений", cmd(&TFrmMAIN::N21Click));
+  N21->setCheckable(true);
   N12 = AddCommand(opts, "Очистить", cmd(&TFrmMAIN::N12Click));
   N24 = AddCommand(opts, "Сбросить всё", cmd(&TFrmMAIN::N24Click));
   N14 = AddCommand(opts, "Выделить максимумы", cmd(&TFrmMAIN::N14Click));
@@ -168,9 +181,9 @@ void TFrmMAIN::BuildMenus() {
   N17 = AddCommand(opts, "Настройки", cmd(&TFrmMAIN::N17Click));
 
   QMenu* modules = menuBar()->addMenu("Модули");
-  N26 = AddCommand(modules, "Обработка ВАХ");
+  N26 = AddCommand(modules, "Обработка ВАХ", cmd(&TFrmMAIN::N26Click));
   QMenu* about = menuBar()->addMenu("О программе");
-  N7 = AddCommand(about, "Справка");
+  N7 = AddCommand(about, "Справка", cmd(&TFrmMAIN::N7Click));
 
   PopupMenuStats = new QMenu(this);
   N19 = AddCommand(PopupMenuStats, "Удалить выделение", cmd(&TFrmMAIN::N19Click));
@@ -284,11 +297,16 @@ void TFrmMAIN::N24Click() {
 
 // ---- loading ----
 
-void TFrmMAIN::LoadChosenFile(const FileDialogState& dlg) {
-  if (dlg.filterIndex == 1)
-    LoadTextSpectrum(dlg.fileName);
+// The reader is chosen by the file type picked in the dialog, not by the file's name.
+SpectrumFileRef TFrmMAIN::ChosenFile(const FileDialogState& dlg) {
+  return {dlg.fileName, dlg.filterIndex == 1 ? SpectrumFileKind::Text : SpectrumFileKind::Container};
+}
+
+void TFrmMAIN::LoadSpectrumFile(const SpectrumFileRef& file) {
+  if (file.kind == SpectrumFileKind::Text)
+    LoadTextSpectrum(file.path);
   else
-    LoadSpectrsFile(dlg.fileName);
+    LoadSpectrsFile(file.path);
 }
 
 void TFrmMAIN::N3Click() {
@@ -298,7 +316,7 @@ void TFrmMAIN::N3Click() {
   }
   N24Click();
   ChartOut->RemoveAllSeries();
-  LoadChosenFile(OpenFileDialog);
+  LoadSpectrumFile(ChosenFile(OpenFileDialog));
   RefreshStats();
   ShowSpectraCount();
 }
@@ -308,11 +326,7 @@ void TFrmMAIN::N11Click() {
     Prompts::Current().Message(kNoFileChosen, MessageIcon::Information);
     return;
   }
-  ws.ClearPeakIndex();
-  LoadChosenFile(OpenFileDialog);
-  if (!SGStats->Cell(1, 0).empty()) N14Click();
-  RefreshStats();
-  ShowSpectraCount();
+  AddSpectrumFiles({ChosenFile(OpenFileDialog)});
 }
 
 void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s, bool fromContainer) {
@@ -449,6 +463,14 @@ void TFrmMAIN::N15Click() {
   ShowTolerance();
 }
 
+void TFrmMAIN::N26Click() {
+  // Shown beside this window, not modally; both stay usable.
+  if (!FrmVAH) return;
+  FrmVAH->show();
+  FrmVAH->raise();
+  FrmVAH->activateWindow();
+}
+
 void TFrmMAIN::ChartOutMouseDown(Qt::MouseButton, QPoint pos) {
   for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
     const int p = ChartOut->MarkAt(i, pos);
@@ -464,7 +486,11 @@ void TFrmMAIN::ChartOutMouseDown(Qt::MouseButton, QPoint pos) {
 
 void TFrmMAIN::ChartOutMouseMove(QPoint pos) {
   if (ChartOut->SeriesCount() == 0) return;
-  if (!ws.MarkMoving) return;
+  if (ws.MarkMoving) DragMark(pos);
+  if (ws.TraceOn) tracer_->MouseMove(pos);
+}
+
+void TFrmMAIN::DragMark(QPoint pos) {
   if (ws.MovingSeries >= 0 && ws.MovingSeries < ChartOut->SeriesCount() &&
       ws.MovingSeries < static_cast<int>(ws.PeakIndexList.size())) {
     const ChartSeries& s = ChartOut->Series(ws.MovingSeries);

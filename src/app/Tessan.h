@@ -2,8 +2,11 @@
 // The main window: spectra chart, line table, statistics grid, status bar and menus, and
 // the workspace state they share.
 #include <QMainWindow>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/SpectrumFiles.h"
 #include "app/Workspace.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
@@ -25,6 +28,8 @@ class TValueListEditor;
 class TFrmCurves;
 class TFrmChooser;
 class TFrmSettings;
+class TFrmVAH;
+class ChartTracer;
 
 extern const char* const kMainCaption;
 extern const char* const kLineTableFile;
@@ -41,6 +46,7 @@ class TFrmMAIN : public QMainWindow {
   TFrmCurves* FrmCurves = nullptr;
   TFrmChooser* FrmChooser = nullptr;
   TFrmSettings* FrmSettings = nullptr;
+  TFrmVAH* FrmVAH = nullptr;
 
   Workspace ws;
 
@@ -79,10 +85,35 @@ class TFrmMAIN : public QMainWindow {
   void N15Click();  // Изменить погрешность пиков
   void N16Click();  // Рассчитать температурные кривые
   void N17Click();  // Настройки
+  void N26Click();  // Обработка ВАХ
+
+  // View commands.
+  void N21Click();  // Трассировка значений
+  void N23Click();  // Плоский вид
+  void N9Click();   // Скрыть/Показать таблицу линий
+  void N10Click();  // Скрыть/Показать легенду
+  void N18Click();  // Скрыть/Показать статистику
+  void N13Click();  // Сохранить картинку
+  void N7Click();   // Справка
+  void N8Click();   // Калькулятор
+  void N1Click();   // Выход
+  void ChartOutClickLegend(Qt::MouseButton button);
+  // The tracing read-out of the spectrum chart at axis values (x, y).
+  static std::string TraceText(double x, double y);
+  ChartTracer& Tracer() { return *tracer_; }
 
   // Spectrum loading.
   void LoadTextSpectrum(const std::string& fileName);
   void LoadSpectrsFile(const std::string& fileName);
+  void LoadSpectrumFile(const SpectrumFileRef& file);
+  // Adds the files as "Добавить" adds its choice: the peak marks go, each file is loaded,
+  // and the peaks, statistics and counter follow. A file that fails shows its message (with
+  // its name when there are several) and the others still load; when none loads, the
+  // statistics and the counter stay as after a failed "Добавить".
+  void AddSpectrumFiles(const std::vector<SpectrumFileRef>& files);
+  // Files named on the command line or dropped on the chart: each goes to the reader its
+  // content and name call for; a missing one is reported and skipped.
+  void AddFiles(const std::vector<std::string>& paths);
   // Marks, tag and colour of a new spectrum series (the colour rule of containers shifts
   // black instead of red).
   void SetupSpectrumSeries(ChartSeries& s, bool fromContainer);
@@ -137,10 +168,13 @@ class TFrmMAIN : public QMainWindow {
   void BuildMenus();
   // Connects the statistics grid and ComboN to their handlers (ComboN exists from FormCreate).
   void ConnectStats();
-  void LoadChosenFile(const FileDialogState& dlg);
+  static SpectrumFileRef ChosenFile(const FileDialogState& dlg);
   void DrawDragLine(class QPainter& p);
+  // Moves the label being dragged to the point of its series nearest the mouse's x.
+  void DragMark(QPoint pos);
 
   ReadBackFile lineTableFile_{kLineTableFile};
+  std::unique_ptr<ChartTracer> tracer_;
   bool closed_ = false;
   int dragLineX_ = -1;
 };

@@ -208,7 +208,9 @@ void TSpectrsReader::Read(const std::string& filename) {
 
 void TSpectrsReader::ReadBuffer(std::span<const std::uint8_t> bytes) {
   TByteCursor in(bytes);
-  if (in.Left() < 4 || std::memcmp(in.Take(4).data(), "SPCS", 4) != 0) throw EFileFormatError();
+  if (in.Left() < kSpectrsMagic.size() ||
+      std::memcmp(in.Take(kSpectrsMagic.size()).data(), kSpectrsMagic.data(), kSpectrsMagic.size()) != 0)
+    throw EFileFormatError();
   const std::int32_t count = in.I32();
   std::vector<TCurve> read;
   if (count > 0) {

@@ -19,6 +19,9 @@
 
 namespace varnel {
 
+// The first bytes of every container.
+inline constexpr std::string_view kSpectrsMagic = "SPCS";
+
 using TSingleArray = std::vector<float>;
 using TNx2SingleArray = std::vector<TSingleArray>;
 

@@ -3,8 +3,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenuBar>
-#include <QPainter>
-#include <algorithm>
 
 #include "app/Workspace.h"
 #include "charttools/SeriesAdapters.h"
@@ -13,10 +11,10 @@
 #include "curves/CurvesFile.h"
 #include "curves/IntervalSetter.h"
 #include "platform/Chart.h"
+#include "platform/ChartPicture.h"
 #include "platform/ChartPrint.h"
 #include "platform/ChartTracer.h"
 #include "platform/Commands.h"
-#include "platform/PictureFile.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
 #include "text/Errors.h"
@@ -36,12 +34,6 @@ constexpr int kClientWidth = 587;
 constexpr int kClientHeight = 462;
 constexpr const char* kPictureName = "ChartTemperatureCurves";
 constexpr const char* kCurvesFileName = "Curves.txt";
-
-// The number of file types a dialog's filter offers ("Description|*.ext|..." pairs).
-int FilterEntries(const std::string& filter) {
-  if (filter.empty()) return 0;
-  return static_cast<int>((std::count(filter.begin(), filter.end(), '|') + 1) / 2);
-}
 
 void AddFitLine(Chart& chart, FitLine&& line, const QColor& color, std::uint8_t tag) {
   ChartSeries& s = chart.AddSeries(SeriesKind::FastLine, line.Title);
@@ -255,26 +247,11 @@ void TFrmCurves::ChartCurvesClickSeries(int seriesIndex, Qt::MouseButton button)
 }
 
 void TFrmCurves::N6Click() {
-  FileDialogState& dlg = dialogs_.SaveChartDialog;
-  dlg.fileName = kPictureName;
-  if (!Prompts::Current().SaveFile(dlg) || dlg.filterIndex > FilterEntries(dlg.filter)) {
-    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
-    return;
-  }
-  const auto format = PictureFormatOfFilter(dlg.filterIndex);
-  if (!format) {
-    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
-    return;
-  }
-  QSize size = ChartCurves->size();
-  if (size.width() < 2 || size.height() < 2) size = QSize(kClientWidth, kClientHeight);
-  WritePicture(dlg.fileName, *format, size,
-               [this](QPainter& p, const QRect& r) { ChartCurves->Render(p, r); });
+  SaveChartPictureWithDialog(*ChartCurves, dialogs_.SaveChartDialog, kPictureName);
 }
 
 void TFrmCurves::N11Click() {
-  PrintLandscape([this](QPainter& p, const QRect& r) { ChartCurves->Render(p, r); },
-                 std::string(kPictureName) + ".pdf");
+  PrintChart(*ChartCurves, std::string(kPictureName) + ".pdf");
 }
 
 void TFrmCurves::Origin1Click() {

@@ -78,8 +78,15 @@ class ChartSeries {
   // empty (no copy of a large file's points).
   void AddPoints(std::vector<double>&& xs, std::vector<double>&& ys);
   void Delete(int i);
+  // Removes the points [first, last) in one step; the points after them move up once.
+  void Erase(int first, int last);
   void Clear();
-  void SetY(int i, double y) { y_[static_cast<size_t>(i)] = y; }
+  void SetY(int i, double y) {
+    y_[static_cast<size_t>(i)] = y;
+    RangeChanged();
+  }
+  // Multiplies every y value by f.
+  void ScaleY(double f);
 
   // Marks: when on, each point whose MarkText is not empty shows a label. MarkPoints, when
   // set, names the only points that can have a label, so drawing need not ask every point.
@@ -152,6 +159,7 @@ class Chart : public QWidget {
   // never cut; the legend takes up to a third of the chart's height before it scrolls, and
   // pictures show the titles whole too. Off: entries of one width, titles cut to it, three rows.
   void SetLegendFitsTitles(bool on);
+  LegendPosition GetLegendPosition() const { return legendPos_; }
   QListWidget* Legend() const { return legend_; }
 
   // Axes and look.
@@ -217,6 +225,7 @@ class Chart : public QWidget {
   void MouseLeave();
   void ClickSeries(int seriesIndex, int pointIndex, Qt::MouseButton button, Qt::KeyboardModifiers mods,
                    QPoint pos);
+  // A click on the legend: the series of the entry under the mouse, or -1 between entries.
   void ClickLegend(int seriesIndex, Qt::MouseButton button);
   void SeriesVisibilityChanged(int seriesIndex, bool visible);
 

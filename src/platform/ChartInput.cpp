@@ -106,7 +106,7 @@ bool Chart::eventFilter(QObject* obj, QEvent* ev) {
   if (obj == legend_->viewport() && ev->type() == QEvent::MouseButtonPress) {
     auto* me = static_cast<QMouseEvent*>(ev);
     QListWidgetItem* item = legend_->itemAt(me->position().toPoint());
-    if (item) emit ClickLegend(legend_->row(item), me->button());
+    emit ClickLegend(item ? legend_->row(item) : -1, me->button());
     return false;
   }
   if (obj != plot_) return QWidget::eventFilter(obj, ev);

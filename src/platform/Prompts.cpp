@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -48,6 +49,8 @@ bool RunFileDialog(FileDialogState& st, bool save) {
     dlg.selectNameFilter(filters[st.filterIndex - 1]);
   dlg.setDefaultSuffix(Suffix(st.defaultExt));
   if (!save || !st.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+  if (!st.folder.empty() && QDir::isRelativePath(Q(st.fileName)) && QDir(Q(st.folder)).exists())
+    dlg.setDirectory(Q(st.folder));
   if (!st.fileName.empty()) dlg.selectFile(Q(st.fileName));
   if (st.onTypeChange)
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,

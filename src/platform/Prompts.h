@@ -24,6 +24,9 @@ struct FileDialogState {
   std::string filter;      // "Description|*.ext|Description|*.ext"
   std::string defaultExt;  // "*.txt" or "txt"
   std::string fileName;    // in: proposed name; out: chosen path
+  // The folder the dialog opens in while fileName has no folder of its own; kept between
+  // runs by the desk memory. The process's current directory is never changed.
+  std::string folder;
   int filterIndex = 1;     // 1-based, in and out
   bool overwritePrompt = false;
   // Called with the new 1-based index when the user picks another file type.

@@ -17,10 +17,11 @@ namespace varnel::test {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  // Creates the windows; `lineTable` (if not null) is written as TableValues.txt first.
-  void Start(const char* lineTable = nullptr) {
+  // Creates the windows; `lineTable` (if not null) is written as TableValues.txt first;
+  // `files` are given as on the command line.
+  void Start(const char* lineTable = nullptr, const std::vector<std::string>& files = {}) {
     if (lineTable) dir.Write("TableValues.txt", lineTable);
-    windows = CreateWindows(false);
+    windows = CreateWindows(false, files);
     w = windows->FrmMAIN.get();
   }
   void TearDown() override {

@@ -596,7 +596,8 @@ TEST_F(CurvesWindow, PicturesByFilterIndex) {
       {1, "BM"},
       {2, std::string("\x01\x00\x00\x00", 4)},
       {3, std::string("\xD7\xCD\xC6\x9A", 4)},
-      {4, ""},  // not a type of the dialog's filter
+      {4, "\x89PNG"},
+      {7, ""},  // not a type of the dialog's filter
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.filterIndex);

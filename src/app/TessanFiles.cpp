@@ -1,0 +1,48 @@
+// The main window's loading of several files at once: "Добавить", the command line and drops.
+#include <exception>
+#include <string>
+
+#include "app/Tessan.h"
+#include "platform/ErrorGuard.h"
+#include "platform/StringGrid.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+void TFrmMAIN::AddSpectrumFiles(const std::vector<SpectrumFileRef>& files) {
+  ws.ClearPeakIndex();
+  bool loaded = false;
+  for (const SpectrumFileRef& file : files) {
+    std::string error;
+    try {
+      LoadSpectrumFile(file);
+      loaded = true;
+      continue;
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = "Unknown error";
+    }
+    if (files.size() > 1) error += "\n" + file.path;
+    ShowGeneralError(error.c_str());
+  }
+  if (!loaded) return;
+  // With the statistics showing spectra, the peaks of all spectra, old and new, are searched again.
+  if (!SGStats->Cell(1, 0).empty()) N14Click();
+  RefreshStats();
+  ShowSpectraCount();
+}
+
+void TFrmMAIN::AddFiles(const std::vector<std::string>& paths) {
+  std::vector<SpectrumFileRef> files;
+  for (const std::string& path : paths) {
+    if (!FileExists(path)) {
+      Prompts::Current().Message("Файл не найден: " + path, MessageIcon::Warning);
+      continue;
+    }
+    files.push_back({path, DetectSpectrumFileKind(path)});
+  }
+  if (!files.empty()) AddSpectrumFiles(files);
+}
+
+}  // namespace varnel
