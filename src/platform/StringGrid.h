@@ -29,6 +29,8 @@ class StringGrid : public QTableWidget {
 
  private:
   void StyleRow(int row);
+  void Style(QTableWidgetItem& it, int row) const;
+  QTableWidgetItem* NewItem(int row) const;
   int fixedRows_ = 1;
 };
 
