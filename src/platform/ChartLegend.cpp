@@ -45,16 +45,19 @@ bool Chart::LegendVisible() const {
 
 void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
+  // The height is set before the legend is shown: showing it lays the chart out at once,
+  // and a legend of the wrong height would cost a drawing of the whole plot at that size.
+  if (show && legendPos_ == LegendPosition::Top) {
+    const QSize cell = legend_->gridSize();
+    const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int perRow = std::max(1, (width() - scrollBar - 4) / std::max(1, cell.width()));
+    const int needed = (legend_->count() + perRow - 1) / perRow;
+    const int rows = std::clamp(needed, 1, 3);
+    // Whole rows only; more than three scroll.
+    legend_->setVerticalScrollBarPolicy(needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    legend_->setFixedHeight(rows * cell.height() + 2 * legend_->frameWidth());
+  }
   legend_->setVisible(show);
-  if (!show || legendPos_ != LegendPosition::Top) return;
-  const QSize cell = legend_->gridSize();
-  const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int perRow = std::max(1, (width() - scrollBar - 4) / std::max(1, cell.width()));
-  const int needed = (legend_->count() + perRow - 1) / perRow;
-  const int rows = std::clamp(needed, 1, 3);
-  // Whole rows only; more than three scroll.
-  legend_->setVerticalScrollBarPolicy(needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  legend_->setFixedHeight(rows * cell.height() + 2 * legend_->frameWidth());
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {
