@@ -19,14 +19,14 @@ void StringGrid::SetColCount(int n) {
   setColumnCount(n);
   // Only the new cells are made: a grid of thousands of columns grows in linear time.
   for (int r = 0; r < rowCount(); ++r)
-    for (int c = old; c < n; ++c) setItem(r, c, NewItem(r));
+    for (int c = old; c < n; ++c) setItem(r, c, NewItem(r, c));
 }
 
 void StringGrid::SetRowCount(int n) {
   const int old = rowCount();
   setRowCount(n);
   for (int r = old; r < n; ++r)
-    for (int c = 0; c < columnCount(); ++c) setItem(r, c, NewItem(r));
+    for (int c = 0; c < columnCount(); ++c) setItem(r, c, NewItem(r, c));
 }
 
 void StringGrid::SetFixedRows(int n) {
@@ -34,7 +34,30 @@ void StringGrid::SetFixedRows(int n) {
   for (int r = 0; r < rowCount(); ++r) StyleRow(r);
 }
 
-void StringGrid::SetDefaultColWidth(int w) { horizontalHeader()->setDefaultSectionSize(w); }
+void StringGrid::SetFixedCols(int n) {
+  fixedCols_ = n;
+  for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::SetEditable(bool on) {
+  editable_ = on;
+  setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed
+                     : QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::CommitEdit() {
+  if (state() != QAbstractItemView::EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void StringGrid::SetDefaultColWidth(int w) {
+  horizontalHeader()->setDefaultSectionSize(w);
+}
 
 std::string StringGrid::Cell(int col, int row) const {
   const QTableWidgetItem* it = item(row, col);
@@ -60,8 +83,8 @@ QPoint StringGrid::CellAt(QPoint viewportPos) const {
   return QPoint(c, r);
 }
 
-void StringGrid::Style(QTableWidgetItem& it, int row) const {
-  if (row < fixedRows_) {
+void StringGrid::Style(QTableWidgetItem& it, int row, int col) const {
+  if (row < fixedRows_ || col < fixedCols_) {
     it.setBackground(palette().button());
     QFont f = it.font();
     f.setBold(false);
@@ -69,23 +92,24 @@ void StringGrid::Style(QTableWidgetItem& it, int row) const {
     it.setFlags(Qt::ItemIsEnabled);
   } else {
     it.setBackground(QBrush());
-    it.setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    it.setFlags(editable_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                          : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   }
 }
 
-QTableWidgetItem* StringGrid::NewItem(int row) const {
+QTableWidgetItem* StringGrid::NewItem(int row, int col) const {
   // Styled before it joins the grid, so the grid hears of it once rather than per property.
   auto* it = new QTableWidgetItem();
-  Style(*it, row);
+  Style(*it, row, col);
   return it;
 }
 
 void StringGrid::StyleRow(int row) {
   for (int c = 0; c < columnCount(); ++c) {
     if (QTableWidgetItem* it = item(row, c))
-      Style(*it, row);
+      Style(*it, row, c);
     else
-      setItem(row, c, NewItem(row));
+      setItem(row, c, NewItem(row, c));
   }
 }
 
