@@ -3,7 +3,7 @@
 // per series, named after the series' title in a folder the user picks.
 #include <string>
 
-#include "charttools/LineFit.h"
+#include "core/LineFit.h"
 
 namespace varnel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "charttools/LineFit.h"
+#include "core/LineFit.h"
 
 namespace varnel {
 

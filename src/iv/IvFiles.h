@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charttools/LineFit.h"
+#include "core/LineFit.h"
 
 namespace varnel {
 

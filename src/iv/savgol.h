@@ -3,7 +3,7 @@
 // moving window, and smoothed derivatives of sampled curves computed with them.
 #include <vector>
 
-#include "charttools/LineFit.h"
+#include "core/LineFit.h"
 
 namespace varnel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "curves/Coeffs.h"
+#include "core/Coeffs.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"

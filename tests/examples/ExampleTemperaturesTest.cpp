@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/LineTableFile.h"
-#include "app/PeakSearch.h"
-#include "curves/CurvePoints.h"
-#include "curves/GroupFits.h"
+#include "core/CurvePoints.h"
+#include "core/GroupFits.h"
+#include "core/LineTableFile.h"
+#include "core/PeakSearch.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 

@@ -1,4 +1,4 @@
-#include "app/PeakSearch.h"
+#include "core/PeakSearch.h"
 
 #include <algorithm>
 #include <cstring>

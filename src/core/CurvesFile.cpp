@@ -1,4 +1,4 @@
-#include "curves/CurvesFile.h"
+#include "core/CurvesFile.h"
 
 #include <algorithm>
 

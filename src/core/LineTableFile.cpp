@@ -1,4 +1,4 @@
-#include "app/LineTableFile.h"
+#include "core/LineTableFile.h"
 
 #include "text/NumberText.h"
 #include "text/TextFile.h"

@@ -1,4 +1,4 @@
-#include "app/SpectrumFiles.h"
+#include "core/SpectrumFiles.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charttools/LineFit.h"
+#include "core/LineFit.h"
 
 namespace varnel {
 
@@ -42,6 +42,10 @@ struct FitLine {
   std::string Title;
   std::vector<double> x, y;
 };
+
+// Points first..last (from 1) of a curve rounded to 32-bit floats, as a fit sees them; raises
+// "bad borders" when the stretch is not within the curve.
+TPointArr CurveRangePoints(std::span<const double> xs, std::span<const double> ys, int first, int last);
 
 // Fit over points first..last (from 1) of a curve, the values rounded to 32-bit floats as the
 // chart's fits round them; raises "bad borders" when the stretch is not within the curve.

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "app/Workspace.h"
-#include "curves/Coeffs.h"
+#include "core/Coeffs.h"
+#include "core/Peaks.h"
 
 namespace varnel {
 

@@ -1,4 +1,4 @@
-#include "app/PeakFiles.h"
+#include "core/PeakFiles.h"
 
 #include "text/NumberText.h"
 

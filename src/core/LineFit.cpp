@@ -1,4 +1,4 @@
-#include "charttools/LineFit.h"
+#include "core/LineFit.h"
 
 #include <interpolation.h>
 

@@ -1,4 +1,4 @@
-#include "curves/CurvePoints.h"
+#include "core/CurvePoints.h"
 
 #include <algorithm>
 #include <numeric>

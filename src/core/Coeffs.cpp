@@ -1,4 +1,4 @@
-#include "curves/Coeffs.h"
+#include "core/Coeffs.h"
 
 #include <algorithm>
 

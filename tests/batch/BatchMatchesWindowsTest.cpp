@@ -1,0 +1,81 @@
+// The batch run's files are the windows' files: the same spectra through the main window
+// (peak search, "Сохранить пики", "Экспорт пиков в Origin") give the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowFixture.h"
+#include "batch/BatchRun.h"
+#include "support/SpectrsWriter.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+const std::string kExamples = VARNEL_EXAMPLES;
+
+class BatchMatchesWindows : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"TableValues.txt", "Coeffs.txt", "shot_01.txt", "shot_02.txt", "shot_03.txt"})
+      fs::copy_file(kExamples + "/" + f, dir.File(f));
+  }
+
+  // The windows' files for `files`, written into the folder "windows".
+  void WindowsWrite(const std::vector<std::string>& files) {
+    fs::create_directory(dir.File("windows"));
+    Start(nullptr, files);
+    w->N14Click();
+    prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("windows/Peaks.txt")});
+    w->N4Click();
+    prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("windows/PeaksForOrigin.txt")});
+    w->Origin1Click();
+  }
+
+  void ExpectSameFiles(const std::vector<std::string>& files) {
+    WindowsWrite(files);
+    const BatchResult r = RunBatch(BatchSettings{}, files);
+    ASSERT_TRUE(r.Problems.empty());
+    fs::create_directory(dir.File("batch"));
+    WriteBatchFiles(r, dir.File("batch"), false);
+    for (const char* f : {"Peaks.txt", "PeaksForOrigin.txt"}) {
+      const std::string windows = TempDir::Read(dir.File(std::string("windows/") + f));
+      EXPECT_FALSE(windows.empty()) << f;
+      EXPECT_EQ(TempDir::Read(dir.File(std::string("batch/") + f)), windows) << f;
+    }
+  }
+};
+
+TEST_F(BatchMatchesWindows, OnTheExampleSpectra) {
+  ExpectSameFiles({"shot_01.txt", "shot_02.txt", "shot_03.txt"});
+}
+
+TEST_F(BatchMatchesWindows, OnAContainerBesideATextSpectrum) {
+  // Two curves of the container, the second with two layers, from the example spectra; the
+  // points of the first curve come in descending wavelength, which the chart sorts.
+  std::vector<double> x, y1, y2, y3;
+  TextFileReader(dir.File("shot_01.txt")).ReadPairs(x, y1);
+  TextFileReader(dir.File("shot_02.txt")).ReadPairs(x, y2);
+  TextFileReader(dir.File("shot_03.txt")).ReadPairs(x, y3);
+  auto floats = [](auto from, auto to) { return std::vector<float>(from, to); };
+  test::SpectrsFile file;
+  test::SpectrsCurve reversed;
+  reversed.Attributes = {test::SpectrsRecord::Text("Name", "обратный")};
+  reversed.X = floats(x.rbegin(), x.rend());
+  reversed.Y = {floats(y3.rbegin(), y3.rend())};
+  test::SpectrsCurve two;
+  two.Attributes = {test::SpectrsRecord::Text("Name", "два слоя")};
+  two.X = floats(x.begin(), x.end());
+  two.Y = {floats(y1.begin(), y1.end()), floats(y2.begin(), y2.end())};
+  file.Curves = {reversed, two};
+  const std::string container = test::WriteSpectrs(dir, "campaign.spectrs", file);
+  ExpectSameFiles({"shot_02.txt", container});
+}
+
+}  // namespace
+}  // namespace varnel
