@@ -1,0 +1,46 @@
+#pragma once
+// The fit results table beside the curves chart: one row per fit line on the chart, with
+// 1/A and its uncertainty; copies itself to the clipboard and saves itself as CSV.
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "core/FitTable.h"
+#include "platform/Prompts.h"
+
+class QTableWidget;
+class QPushButton;
+
+namespace varnel {
+
+class FitTablePanel : public QWidget {
+  Q_OBJECT
+ public:
+  // Opens its save dialog in the folder of `dataDialog` (the shared data save dialog, which
+  // must outlive the panel) and leaves the chosen folder there.
+  FitTablePanel(FileDialogState& dataDialog, QWidget* parent = nullptr);
+
+  // Where the numbers came from, asked for when the table is saved.
+  std::function<FitProvenance()> Provenance;
+
+  QTableWidget* GridFits = nullptr;
+  QPushButton* bbCopy = nullptr;
+  QPushButton* bbSaveCsv = nullptr;
+
+  void SetRows(std::vector<FitTableRow> rows);
+  const std::vector<FitTableRow>& Rows() const { return rows_; }
+
+  // Копировать: the table as TAB-separated text on the clipboard.
+  void bbCopyClick();
+  // Сохранить CSV: proposes "Fits.csv"; the file is UTF-8 and opens with its provenance. A
+  // cancelled dialog shows "Сохранение не произведено!".
+  void bbSaveCsvClick();
+  FileDialogState& SaveCsvDialog() { return csvDialog_; }
+
+ private:
+  FileDialogState& dataDialog_;
+  FileDialogState csvDialog_;
+  std::vector<FitTableRow> rows_;
+};
+
+}  // namespace varnel
