@@ -10,9 +10,11 @@
 
 #include "app/Chooser.h"
 #include "app/DeskMemory.h"
+#include "app/LineTable.h"
 #include "app/Tessan.h"
 #include "curves/CalcCurve.h"
 #include "curves/IntervalSetter.h"
+#include "curves/TemperaturePlot.h"
 #include "curves/Settings.h"
 #include "iv/VAH_tool.h"
 #include "platform/ErrorGuard.h"
@@ -35,6 +37,8 @@ const DeskWindow kDeskWindows[] = {
     {"CurvesWindow", [](const AppWindows& w) -> QWidget* { return w.FrmCurves.get(); }},
     {"SettingsWindow", [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
     {"IvWindow", [](const AppWindows& w) -> QWidget* { return w.FrmVAH.get(); }},
+    {"TemperaturesWindow",
+     [](const AppWindows& w) -> QWidget* { return w.FrmCurves->FrmTemperatures.get(); }},
 };
 struct DeskDialog {
   const char* key;
@@ -70,14 +74,26 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
     for (const DeskDialog& d : kDeskDialogs) desk->RestoreDialog(d.dialog(*w), d.key);
   }
   if (show) w->FrmMAIN->show();
-  w->FrmCurves = std::make_unique<TFrmCurves>();
-  w->FrmSettings = std::make_unique<TFrmSettings>();
+  w->FrmCurves = std::make_unique<TFrmCurves>(w->Dialogs, w->FrmMAIN->ws);
+  w->FrmCurves->FormCreate();
+  w->FrmSettings = std::make_unique<TFrmSettings>(w->FrmMAIN->ws);
+  // A coefficient file that cannot be read is reported; the window is still made.
+  ErrorGuard([&] { w->FrmSettings->FormCreate(); });
   w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN->ws, w->FrmMAIN.get());
   w->FrmVAH = std::make_unique<TFrmVAH>(w->Dialogs);
-  w->FrmIntervals = std::make_unique<TFrmIntervals>();
+  w->FrmIntervals = std::make_unique<TFrmIntervals>(*w->FrmCurves);
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
   w->FrmMAIN->FrmChooser = w->FrmChooser.get();
+  w->FrmMAIN->FrmSettings = w->FrmSettings.get();
   w->FrmMAIN->FrmVAH = w->FrmVAH.get();
+  w->FrmCurves->CoeffTable = &w->FrmSettings->Table;
+  w->FrmCurves->FrmIntervals = w->FrmIntervals.get();
+  w->FrmCurves->LineTableValues = [main = w->FrmMAIN.get()] {
+    std::vector<std::string> values;
+    for (int row = 1; row <= main->ValueListSpectr->RowCountN(); ++row)
+      values.push_back(main->ValueListSpectr->Value(row));
+    return values;
+  };
   if (desk)
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);

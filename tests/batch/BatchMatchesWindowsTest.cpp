@@ -1,5 +1,6 @@
 // The batch run's files are the windows' files: the same spectra through the main window
-// (peak search, "Сохранить пики", "Экспорт пиков в Origin") give the same bytes.
+// (peak search, "Сохранить пики", "Экспорт пиков в Origin") and the curves window (the
+// curves, the standard fit, "Экспорт данных в Origin", the fit table's CSV) give the same bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 
 #include "app/MainWindowFixture.h"
 #include "batch/BatchRun.h"
+#include "curves/CalcCurve.h"
+#include "curves/FitTablePanel.h"
 #include "support/SpectrsWriter.h"
 #include "text/TextFile.h"
 
@@ -35,6 +38,23 @@ class BatchMatchesWindows : public test::MainWindowTest {
     w->N4Click();
     prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("windows/PeaksForOrigin.txt")});
     w->Origin1Click();
+    // "Рассчитать температурные кривые", "Стандартная обработка МНК", "Экспорт данных в Origin"
+    // and the fit table's CSV.
+    w->N16Click();
+    TFrmCurves& curves = *windows->FrmCurves;
+    curves.N1910231Click();
+    prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("windows/Curves.txt")});
+    curves.Origin1Click();
+    prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("windows/Fits.csv")});
+    curves.FitTable->bbSaveCsvClick();
+    EXPECT_EQ(prompts.messages.size(), 0u) << prompts.LastMessage();
+  }
+
+  // The lines of a fit table file from its header on (the provenance before it tells the
+  // date and the program's version, which differ between runs).
+  static std::string FromHeader(const std::string& csv) {
+    const size_t at = csv.find("\r\n№,");
+    return at == std::string::npos ? std::string() : csv.substr(at);
   }
 
   void ExpectSameFiles(const std::vector<std::string>& files) {
@@ -43,11 +63,14 @@ class BatchMatchesWindows : public test::MainWindowTest {
     ASSERT_TRUE(r.Problems.empty());
     fs::create_directory(dir.File("batch"));
     WriteBatchFiles(r, dir.File("batch"), false);
-    for (const char* f : {"Peaks.txt", "PeaksForOrigin.txt"}) {
+    for (const char* f : {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt"}) {
       const std::string windows = TempDir::Read(dir.File(std::string("windows/") + f));
       EXPECT_FALSE(windows.empty()) << f;
       EXPECT_EQ(TempDir::Read(dir.File(std::string("batch/") + f)), windows) << f;
     }
+    const std::string fits = FromHeader(TempDir::Read(dir.File("windows/Fits.csv")));
+    EXPECT_NE(fits, "");
+    EXPECT_EQ(FromHeader(TempDir::Read(dir.File("batch/Fits.csv"))), fits);
   }
 };
 
