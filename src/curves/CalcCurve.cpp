@@ -13,7 +13,6 @@
 #include "core/Coeffs.h"
 #include "core/CurvePoints.h"
 #include "core/CurvesFile.h"
-#include "core/LineTableFile.h"
 #include "curves/FitTablePanel.h"
 #include "curves/IntervalSetter.h"
 #include "curves/TemperaturePlot.h"
