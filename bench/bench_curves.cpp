@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "core/CurvePoints.h"
-#include "core/GroupFits.h"
+#include "curves/CurvePoints.h"
+#include "curves/GroupFits.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/Workspace.h"
-#include "core/Coeffs.h"
 #include "curves/CalcCurve.h"
+#include "curves/Coeffs.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"

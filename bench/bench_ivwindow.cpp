@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 #include "iv/VAH_tool.h"
 #include "iv/savgol.h"
 #include "platform/Chart.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/PeakSearch.h"
 #include "app/Startup.h"
 #include "app/Tessan.h"
-#include "core/PeakSearch.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
 #include "support/SpectrsWriter.h"

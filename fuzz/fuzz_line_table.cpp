@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "core/LineTableFile.h"
+#include "app/LineTableFile.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 

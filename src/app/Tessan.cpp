@@ -16,12 +16,12 @@
 #include <filesystem>
 
 #include "app/LineTable.h"
+#include "app/LineTableFile.h"
+#include "app/PeakSearch.h"
 #include "app/RangeDrag.h"
 #include "app/SpectrumColors.h"
 #include "app/StatsTable.h"
 #include "container/SpectrsReader.h"
-#include "core/LineTableFile.h"
-#include "core/PeakSearch.h"
 #include "curves/CalcCurve.h"
 #include "iv/VAH_tool.h"
 #include "platform/Chart.h"

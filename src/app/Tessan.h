@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/SpectrumFiles.h"
 #include "app/Workspace.h"
-#include "core/SpectrumFiles.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
 #include "text/ReadBackFile.h"

@@ -1,6 +1,6 @@
 // The peak file commands of the main window.
+#include "app/PeakFiles.h"
 #include "app/Tessan.h"
-#include "core/PeakFiles.h"
 #include "text/TextFile.h"
 
 namespace varnel {

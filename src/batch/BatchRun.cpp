@@ -10,12 +10,12 @@
 #include <optional>
 #include <thread>
 
+#include "app/LineTableFile.h"
+#include "app/PeakFiles.h"
+#include "app/PeakSearch.h"
+#include "app/SpectrumFiles.h"
 #include "container/SpectrsReader.h"
-#include "core/CurvesFile.h"
-#include "core/LineTableFile.h"
-#include "core/PeakFiles.h"
-#include "core/PeakSearch.h"
-#include "core/SpectrumFiles.h"
+#include "curves/CurvesFile.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Coeffs.h"
-#include "core/CurvePoints.h"
-#include "core/FitTable.h"
-#include "core/GroupFits.h"
-#include "core/Peaks.h"
+#include "app/Workspace.h"
+#include "curves/Coeffs.h"
+#include "curves/CurvePoints.h"
+#include "curves/FitTable.h"
+#include "curves/GroupFits.h"
 
 namespace varnel {
 

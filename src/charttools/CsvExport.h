@@ -3,7 +3,7 @@
 // per series, named after the series' title in a folder the user picks.
 #include <string>
 
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 
 namespace varnel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 
 namespace varnel {
 

@@ -3,5 +3,5 @@
 // the Qt-free line fit, the chart series adapters and the CSV export of series. Numeric
 // code includes charttools/LineFit.h alone.
 #include "charttools/CsvExport.h"
+#include "charttools/LineFit.h"
 #include "charttools/SeriesAdapters.h"
-#include "core/LineFit.h"

@@ -10,9 +10,9 @@
 
 #include "app/Workspace.h"
 #include "charttools/SeriesAdapters.h"
-#include "core/Coeffs.h"
-#include "core/CurvePoints.h"
-#include "core/CurvesFile.h"
+#include "curves/Coeffs.h"
+#include "curves/CurvePoints.h"
+#include "curves/CurvesFile.h"
 #include "curves/FitTablePanel.h"
 #include "curves/IntervalSetter.h"
 #include "curves/TemperaturePlot.h"

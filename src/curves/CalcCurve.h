@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/FitTable.h"
-#include "core/GroupFits.h"
+#include "curves/FitTable.h"
+#include "curves/GroupFits.h"
 
 class QAction;
 class QDockWidget;

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/FitTable.h"
+#include "curves/FitTable.h"
 #include "platform/Prompts.h"
 
 class QTableWidget;

@@ -4,7 +4,7 @@
 // when it is destroyed at exit.
 #include <QWidget>
 
-#include "core/Coeffs.h"
+#include "curves/Coeffs.h"
 #include "text/ReadBackFile.h"
 
 namespace varnel {

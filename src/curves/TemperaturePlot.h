@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <span>
 
-#include "core/FitTable.h"
+#include "curves/FitTable.h"
 
 class QAction;
 class QMenu;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 #include "iv/savgol.h"
 #include "text/CheckedMath.h"
 #include "text/Errors.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 
 namespace varnel {
 

@@ -3,7 +3,7 @@
 // moving window, and smoothed derivatives of sampled curves computed with them.
 #include <vector>
 
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 
 namespace varnel {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "MainWindowFixture.h"
-#include "core/SpectrumFiles.h"
+#include "app/SpectrumFiles.h"
 #include "platform/StatusBar.h"
 #include "platform/StringGrid.h"
 #include "support/SpectrsWriter.h"

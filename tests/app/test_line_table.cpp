@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 #include "app/LineTable.h"
+#include "app/LineTableFile.h"
 #include "app/RangeDrag.h"
-#include "core/LineTableFile.h"
 #include "text/NumberText.h"
 
 namespace varnel::test {

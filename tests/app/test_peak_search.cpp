@@ -2,7 +2,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/LineTable.h"
-#include "core/PeakSearch.h"
+#include "app/PeakSearch.h"
 #include "platform/StatusBar.h"
 #include "text/Errors.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "app/PeakFiles.h"
 #include "app/Startup.h"
 #include "app/Tessan.h"
-#include "core/PeakFiles.h"
 #include "platform/Prompts.h"
 #include "support/TempDir.h"
 #include "text/TextFile.h"

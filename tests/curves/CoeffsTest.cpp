@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Coeffs.h"
+#include "curves/Coeffs.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CurvePoints.h"
+#include "curves/CurvePoints.h"
 #include "support/ErrorText.h"
 #include "text/Errors.h"
 

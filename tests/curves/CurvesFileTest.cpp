@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CurvesFile.h"
+#include "curves/CurvesFile.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"

@@ -17,8 +17,8 @@
 
 #include "app/Workspace.h"
 #include "charttools/SeriesAdapters.h"
-#include "core/Coeffs.h"
 #include "curves/CalcCurve.h"
+#include "curves/Coeffs.h"
 #include "curves/IntervalSetter.h"
 #include "platform/Chart.h"
 #include "platform/ChartPrint.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/Workspace.h"
-#include "core/FitStats.h"
-#include "core/GroupFits.h"
+#include "charttools/FitStats.h"
 #include "curves/CalcCurve.h"
 #include "curves/FitTablePanel.h"
+#include "curves/GroupFits.h"
 #include "curves/TemperaturePlot.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"

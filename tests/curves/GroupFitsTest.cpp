@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "charttools/SeriesAdapters.h"
-#include "core/GroupFits.h"
+#include "curves/GroupFits.h"
 #include "platform/Chart.h"
 #include "support/ErrorText.h"
 #include "text/Errors.h"

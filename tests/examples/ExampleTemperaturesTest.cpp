@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/LineTableFile.h"
+#include "app/PeakSearch.h"
 #include "app/Startup.h"
 #include "app/Tessan.h"
-#include "core/CurvePoints.h"
-#include "core/GroupFits.h"
-#include "core/LineTableFile.h"
-#include "core/PeakSearch.h"
 #include "curves/CalcCurve.h"
+#include "curves/CurvePoints.h"
+#include "curves/GroupFits.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
 #include "support/TempDir.h"

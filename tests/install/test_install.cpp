@@ -96,6 +96,10 @@ TEST_F(Installed, TheBatchRunIsInstalledBesideTheProgramAndRunsFromThere) {
   const RunResult version = Command(QString::fromStdString(batch.string()), {"--version"});
   EXPECT_EQ(version.code, 0) << version.output;
   EXPECT_NE(version.output.find("Varnel Utility"), std::string::npos) << version.output;
+  // A machine without a desktop runs it: it needs no Qt library.
+  const RunResult libraries = Command("ldd", {QString::fromStdString(batch.string())});
+  EXPECT_EQ(libraries.code, 0) << libraries.output;
+  EXPECT_EQ(libraries.output.find("libQt"), std::string::npos) << libraries.output;
   // The installed examples are a campaign of three shots.
   TempDir out;
   const QString examples = QString::fromStdString(Path("share/varnel/examples"));

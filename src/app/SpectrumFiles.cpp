@@ -1,4 +1,4 @@
-#include "core/SpectrumFiles.h"
+#include "app/SpectrumFiles.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "core/Coeffs.h"
-#include "core/Peaks.h"
+#include "app/Workspace.h"
+#include "curves/Coeffs.h"
 
 namespace varnel {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/FitStats.h"
-#include "core/GroupFits.h"
+#include "charttools/FitStats.h"
+#include "curves/GroupFits.h"
 #include "support/ErrorText.h"
 
 namespace varnel {

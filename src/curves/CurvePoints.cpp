@@ -1,4 +1,4 @@
-#include "core/CurvePoints.h"
+#include "curves/CurvePoints.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,4 +1,4 @@
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 
 #include <interpolation.h>
 

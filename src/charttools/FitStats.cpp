@@ -1,4 +1,4 @@
-#include "core/FitStats.h"
+#include "charttools/FitStats.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // uncertainty of the temperature-like value 1/A that the fit lines show, and R².
 #include <optional>
 
-#include "core/LineFit.h"
+#include "charttools/LineFit.h"
 
 namespace varnel {
 

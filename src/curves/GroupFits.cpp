@@ -1,4 +1,4 @@
-#include "core/GroupFits.h"
+#include "curves/GroupFits.h"
 
 #include <algorithm>
 

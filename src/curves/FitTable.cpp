@@ -1,4 +1,4 @@
-#include "core/FitTable.h"
+#include "curves/FitTable.h"
 
 #include <charconv>
 #include <ctime>

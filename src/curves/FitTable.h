@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Coeffs.h"
-#include "core/FitStats.h"
-#include "core/GroupFits.h"
+#include "charttools/FitStats.h"
+#include "curves/Coeffs.h"
+#include "curves/GroupFits.h"
 
 namespace varnel {
 

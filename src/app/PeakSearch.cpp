@@ -1,4 +1,4 @@
-#include "core/PeakSearch.h"
+#include "app/PeakSearch.h"
 
 #include <algorithm>
 #include <cstring>

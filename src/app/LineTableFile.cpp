@@ -1,4 +1,4 @@
-#include "core/LineTableFile.h"
+#include "app/LineTableFile.h"
 
 #include "text/NumberText.h"
 #include "text/TextFile.h"

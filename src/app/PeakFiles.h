@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Peaks.h"
+#include "app/Workspace.h"
 
 namespace varnel {
 

@@ -1,4 +1,4 @@
-#include "core/CurvesFile.h"
+#include "curves/CurvesFile.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FitTable.h"
+#include "curves/FitTable.h"
 #include "text/NumberText.h"
 
 namespace varnel {

@@ -1,4 +1,4 @@
-#include "core/Coeffs.h"
+#include "curves/Coeffs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/PeakFiles.h"
+#include "app/PeakFiles.h"
 
 #include "text/NumberText.h"
 
