@@ -53,8 +53,8 @@ FitTablePanel::FitTablePanel(FileDialogState& dataDialog, QWidget* parent)
   buttons->addWidget(bbSaveCsv);
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  ConnectGuarded(bbCopy, &QPushButton::clicked, this, [this] { bbCopyClick(); });
-  ConnectGuarded(bbSaveCsv, &QPushButton::clicked, this, [this] { bbSaveCsvClick(); });
+  ConnectGuarded(bbCopy, &QPushButton::clicked, this, [this](bool) { bbCopyClick(); });
+  ConnectGuarded(bbSaveCsv, &QPushButton::clicked, this, [this](bool) { bbSaveCsvClick(); });
   SetRows({});
 }
 

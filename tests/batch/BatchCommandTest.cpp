@@ -23,18 +23,18 @@ using test::TempDir;
 
 const std::string kExamples = VARNEL_EXAMPLES;
 
-struct Run {
+struct Ran {
   int code = -1;
   std::string out, err;
 };
 
-Run Batch(std::initializer_list<std::string> args) {
+Ran Batch(std::initializer_list<std::string> args) {
   std::vector<std::string> all = {"varnel-batch"};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<const char*> argv;
   for (const std::string& a : all) argv.push_back(a.c_str());
   std::ostringstream out, err;
-  Run r;
+  Ran r;
   r.code = BatchMain(static_cast<int>(argv.size()), argv.data(), out, err, false);
   r.out = out.str();
   r.err = err.str();
@@ -54,7 +54,7 @@ class BatchCommand : public ::testing::Test {
 };
 
 TEST_F(BatchCommand, HelpAndVersionGoToStandardOutput) {
-  Run r = Batch({"--help"});
+  Ran r = Batch({"--help"});
   EXPECT_EQ(r.code, kBatchOk);
   EXPECT_NE(r.out.find("--keep-going"), std::string::npos);
   EXPECT_NE(r.out.find("--json"), std::string::npos);
@@ -74,7 +74,7 @@ TEST_F(BatchCommand, CommandLineMistakesAreUsageErrorsOnTheErrorStream) {
         Case{{"-t", "zero", "shot_01.txt"}, "tolerance"}, Case{{"-t", "0", "shot_01.txt"}, "tolerance"},
         Case{{"--range", "3", "shot_01.txt"}, "--range"},
         Case{{"--groups", "1-9", "shot_01.txt"}, "--groups"}, Case{{"-j", "0", "shot_01.txt"}, "jobs"}}) {
-    const Run r = Batch(c.args);
+    const Ran r = Batch(c.args);
     EXPECT_EQ(r.code, kBatchUsage) << c.said;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -93,7 +93,7 @@ TEST_F(BatchCommand, SetUpProblemsFailAndWriteNothing) {
         Case{{"-l", "bad_table.txt", "shot_01.txt"}, "bad_table.txt"},
         Case{{"-c", "none.txt", "shot_01.txt"}, "none.txt"}, Case{{"-r", "20-30", "shot_01.txt"}, "20-30"},
         Case{{"-g", "5-3,10-23", "shot_01.txt"}, "5-3"}, Case{{"-g", "1-9,10-30", "shot_01.txt"}, "10-30"}}) {
-    const Run r = Batch(c.args);
+    const Ran r = Batch(c.args);
     EXPECT_EQ(r.code, kBatchFailed) << c.said;
     EXPECT_EQ(r.err.rfind("varnel-batch: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
@@ -104,7 +104,7 @@ TEST_F(BatchCommand, SetUpProblemsFailAndWriteNothing) {
 
 TEST_F(BatchCommand, ABadFileStopsTheRunUnlessKeepGoingSkipsIt) {
   dir.Write("broken.txt", "656.1 12\r\n656.2 x\r\n");
-  Run r = Batch({"shot_01.txt", "broken.txt", "missing.txt", "shot_02.txt"});
+  Ran r = Batch({"shot_01.txt", "broken.txt", "missing.txt", "shot_02.txt"});
   EXPECT_EQ(r.code, kBatchFailed);
   EXPECT_NE(r.err.find("broken.txt"), std::string::npos) << r.err;
   EXPECT_FALSE(Written("Curves.txt"));
@@ -132,7 +132,7 @@ TEST_F(BatchCommand, ASpectrumTooShortForTheGroupsIsNamed) {
     one += std::to_string(x) + " " + std::to_string(100 - std::abs(i - 20)) + "\r\n";
   }
   dir.Write("short.txt", one);
-  const Run r = Batch({"short.txt"});
+  const Ran r = Batch({"short.txt"});
   EXPECT_EQ(r.code, kBatchFailed);
   EXPECT_NE(r.err.find("short.txt"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("I 1-9, II 10-23"), std::string::npos) << r.err;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "charttools/FitStats.h"
-#include "curves/GroupFits.h"
 #include "support/ErrorText.h"
 
 namespace varnel {
@@ -78,7 +77,8 @@ TEST(FitStatistics, AgreeWithTheCovarianceOfAnIndependentLeastSquaresFit) {
   for (const Reference& c : kCases) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.x.size());
-    const TPointArr points = CurveRangePoints(c.x, c.y, 1, n);
+    TPointArr points;  // rounded to 32-bit floats, as the chart's fits round them
+    for (size_t i = 0; i < c.x.size(); ++i) points.push_back({RoundToSingle(c.x[i]), RoundToSingle(c.y[i])});
     TLineFit fit;
     FitLineLSQ(points, fit);
     const LineFitStats s = FitStatistics(points, fit);
