@@ -13,6 +13,7 @@
 #include "app/LineTable.h"
 #include "app/Tessan.h"
 #include "curves/CalcCurve.h"
+#include "curves/FitTablePanel.h"
 #include "curves/IntervalSetter.h"
 #include "curves/Settings.h"
 #include "curves/TemperaturePlot.h"
@@ -38,16 +39,23 @@ const DeskWindow kDeskWindows[] = {
     {"SettingsWindow", [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
     {"IvWindow", [](const AppWindows& w) -> QWidget* { return w.FrmVAH.get(); }},
     {"TemperaturesWindow",
-     [](const AppWindows& w) -> QWidget* { return w.FrmCurves->FrmTemperatures.get(); }},
+     [](const AppWindows& w) -> QWidget* {
+       return w.FrmCurves ? w.FrmCurves->FrmTemperatures.get() : nullptr;
+     }},
 };
+// A dialog of a window that does not exist is skipped.
 struct DeskDialog {
   const char* key;
-  FileDialogState& (*dialog)(AppWindows&);
+  FileDialogState* (*dialog)(AppWindows&);
 };
 const DeskDialog kDeskDialogs[] = {
-    {"OpenFileDialog", [](AppWindows& w) -> FileDialogState& { return w.FrmMAIN->OpenFileDialog; }},
-    {"SaveChartDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveChartDialog; }},
-    {"SaveDataDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveDataDialog; }},
+    {"OpenFileDialog", [](AppWindows& w) { return w.FrmMAIN ? &w.FrmMAIN->OpenFileDialog : nullptr; }},
+    {"SaveChartDialog", [](AppWindows& w) { return &w.Dialogs.SaveChartDialog; }},
+    {"SaveDataDialog", [](AppWindows& w) { return &w.Dialogs.SaveDataDialog; }},
+    {"IvOpenDialogCSV", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogCSV : nullptr; }},
+    {"IvOpenDialogDat", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogDat : nullptr; }},
+    {"FitTableCsvDialog",
+     [](AppWindows& w) { return w.FrmCurves ? &w.FrmCurves->FitTable->SaveCsvDialog() : nullptr; }},
 };
 
 QIcon ProgramIcon() {
@@ -69,10 +77,7 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   auto w = std::make_unique<AppWindows>();
   w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
-  if (desk) {
-    desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
-    for (const DeskDialog& d : kDeskDialogs) desk->RestoreDialog(d.dialog(*w), d.key);
-  }
+  if (desk) desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
   if (show) w->FrmMAIN->show();
   w->FrmCurves = std::make_unique<TFrmCurves>(w->Dialogs, w->FrmMAIN->ws);
   w->FrmCurves->FormCreate();
@@ -94,9 +99,12 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
       values.push_back(main->ValueListSpectr->Value(row));
     return values;
   };
-  if (desk)
+  if (desk) {
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);
+    for (const DeskDialog& d : kDeskDialogs)
+      if (FileDialogState* dialog = d.dialog(*w)) desk->RestoreDialog(*dialog, d.key);
+  }
   if (!files.empty()) ErrorGuard([&] { w->FrmMAIN->AddFiles(files); });
   return w;
 }
@@ -104,8 +112,8 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
 void SaveDesk(AppWindows& windows, DeskMemory& desk) {
   for (const DeskWindow& d : kDeskWindows)
     if (QWidget* window = d.window(windows)) desk.SaveWindow(*window, d.key);
-  if (windows.FrmMAIN)
-    for (const DeskDialog& d : kDeskDialogs) desk.SaveDialog(d.dialog(windows), d.key);
+  for (const DeskDialog& d : kDeskDialogs)
+    if (const FileDialogState* dialog = d.dialog(windows)) desk.SaveDialog(*dialog, d.key);
 }
 
 int RunApplication(int argc, char** argv) {

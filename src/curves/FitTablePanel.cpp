@@ -82,7 +82,7 @@ void FitTablePanel::bbCopyClick() {
 void FitTablePanel::bbSaveCsvClick() {
   if (rows_.empty()) return;
   csvDialog_.fileName = "Fits.csv";
-  csvDialog_.folder = dataDialog_.folder;
+  if (csvDialog_.folder.empty()) csvDialog_.folder = dataDialog_.folder;
   if (!Prompts::Current().SaveFile(csvDialog_)) {
     Prompts::Current().Message(kNotSaved, MessageIcon::Information);
     return;

@@ -16,8 +16,8 @@ namespace varnel {
 class FitTablePanel : public QWidget {
   Q_OBJECT
  public:
-  // Opens its save dialog in the folder of `dataDialog` (the shared data save dialog, which
-  // must outlive the panel) and leaves the chosen folder there.
+  // Its save dialog opens first in the folder of `dataDialog` (the shared data save dialog,
+  // which must outlive the panel), later in the folder it was last left in.
   FitTablePanel(FileDialogState& dataDialog, QWidget* parent = nullptr);
 
   // Where the numbers came from, asked for when the table is saved.

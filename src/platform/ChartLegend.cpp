@@ -122,7 +122,6 @@ void Chart::SetLegendPosition(LegendPosition p) {
     legend_->setResizeMode(QListView::Adjust);
     legend_->setMinimumWidth(0);
     legend_->setMaximumWidth(QWIDGETSIZE_MAX);
-    legend_->setUniformItemSizes(!legendFitsTitles_);
     legend_->setGridSize(legendFitsTitles_ ? QSize() : QSize(150, rowHeight));
   } else {
     layout_->setDirection(QBoxLayout::RightToLeft);
