@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -329,8 +331,13 @@ void TFrmCurves::N13Click() {
   }
   DockFits->show();
   N13->setChecked(true);
-  // The window grows by the table, so the chart keeps its room.
-  if (!isMaximized()) resize(width(), height() + FitTable->sizeHint().height());
+  // The window grows by the table, so the chart keeps its room, and widens to show every
+  // column of the table, within the screen.
+  if (!isMaximized()) {
+    int w = std::max(width(), FitTable->ContentWidth() + 8);
+    if (const QScreen* screen = this->screen()) w = std::min(w, screen->availableGeometry().width());
+    resize(w, height() + FitTable->sizeHint().height());
+  }
 }
 
 void TFrmCurves::N14Click() {

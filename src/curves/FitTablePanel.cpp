@@ -5,8 +5,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/Commands.h"
 #include "platform/Prompts.h"
@@ -73,6 +75,14 @@ void FitTablePanel::SetRows(std::vector<FitTableRow> rows) {
   GridFits->resizeColumnsToContents();
   bbCopy->setEnabled(!rows_.empty());
   bbSaveCsv->setEnabled(!rows_.empty());
+}
+
+int FitTablePanel::ContentWidth() const {
+  int w = 0;
+  for (int c = 0; c < GridFits->columnCount(); ++c)
+    w += std::max(GridFits->sizeHintForColumn(c), GridFits->horizontalHeader()->sectionSizeHint(c));
+  return w + 2 * GridFits->frameWidth() + GridFits->verticalScrollBar()->sizeHint().width() +
+         layout()->contentsMargins().left() + layout()->contentsMargins().right();
 }
 
 void FitTablePanel::bbCopyClick() {

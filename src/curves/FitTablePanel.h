@@ -28,6 +28,8 @@ class FitTablePanel : public QWidget {
   QPushButton* bbSaveCsv = nullptr;
 
   void SetRows(std::vector<FitTableRow> rows);
+  // The width that shows every column whole.
+  int ContentWidth() const;
   const std::vector<FitTableRow>& Rows() const { return rows_; }
 
   // Копировать: the table as TAB-separated text on the clipboard.

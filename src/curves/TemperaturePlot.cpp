@@ -95,6 +95,11 @@ TFrmTemperatures::TFrmTemperatures(SaveDialogs& dialogs, QWidget* parent)
   ChartTemperatures->SetLegendPosition(LegendPosition::Top);
   setCentralWidget(ChartTemperatures);
   new ErrorBars(ChartTemperatures->Plot(), shown_);  // owned by the plot
+  // Spectra are counted: whole numbers on the bottom axis.
+  QSharedPointer<QCPAxisTickerFixed> ticker(new QCPAxisTickerFixed);
+  ticker->setTickStep(1);
+  ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+  ChartTemperatures->Plot()->xAxis->setTicker(ticker);
   N1 = menuBar()->addMenu("Файл");
   N2 = AddCommand(N1, "Сохранить как картинку", [this] { N2Click(); });
   N1->addSeparator();
