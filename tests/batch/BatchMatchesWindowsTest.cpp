@@ -86,13 +86,20 @@ TEST_F(BatchMatchesWindows, OnAContainerBesideATextSpectrum) {
   TextFileReader(dir.File("shot_02.txt")).ReadPairs(x, y2);
   TextFileReader(dir.File("shot_03.txt")).ReadPairs(x, y3);
   auto floats = [](auto from, auto to) { return std::vector<float>(from, to); };
+  // Nine word attributes and a name, as a spectrometer writes them.
+  auto attributes = [](const std::string& name) {
+    std::vector<test::SpectrsRecord> a;
+    for (int i = 1; i <= 9; ++i) a.push_back(test::SpectrsRecord::Word("a" + std::to_string(i), 1));
+    a.push_back(test::SpectrsRecord::Text("Название", name));
+    return a;
+  };
   test::SpectrsFile file;
   test::SpectrsCurve reversed;
-  reversed.Attributes = {test::SpectrsRecord::Text("Name", "обратный")};
+  reversed.Attributes = attributes("обратный");
   reversed.X = floats(x.rbegin(), x.rend());
   reversed.Y = {floats(y3.rbegin(), y3.rend())};
   test::SpectrsCurve two;
-  two.Attributes = {test::SpectrsRecord::Text("Name", "два слоя")};
+  two.Attributes = attributes("два слоя");
   two.X = floats(x.begin(), x.end());
   two.Y = {floats(y1.begin(), y1.end()), floats(y2.begin(), y2.end())};
   file.Curves = {reversed, two};
