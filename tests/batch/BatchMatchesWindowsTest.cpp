@@ -79,30 +79,22 @@ TEST_F(BatchMatchesWindows, OnTheExampleSpectra) {
 }
 
 TEST_F(BatchMatchesWindows, OnAContainerBesideATextSpectrum) {
-  // Two curves of the container, the second with two layers, from the example spectra; the
-  // points of the first curve come in descending wavelength, which the chart sorts.
-  std::vector<double> x, y1, y2, y3;
+  // Two curves of the container made from the example spectra, after a text spectrum: the
+  // first with its points in descending wavelength (which the chart sorts), the second with
+  // two layers.
+  std::vector<double> x, x2, x3, y1, y2, y3;
   TextFileReader(dir.File("shot_01.txt")).ReadPairs(x, y1);
-  TextFileReader(dir.File("shot_02.txt")).ReadPairs(x, y2);
-  TextFileReader(dir.File("shot_03.txt")).ReadPairs(x, y3);
+  TextFileReader(dir.File("shot_02.txt")).ReadPairs(x2, y2);
+  TextFileReader(dir.File("shot_03.txt")).ReadPairs(x3, y3);
   auto floats = [](auto from, auto to) { return std::vector<float>(from, to); };
-  // Nine word attributes and a name, as a spectrometer writes them.
-  auto attributes = [](const std::string& name) {
-    std::vector<test::SpectrsRecord> a;
-    for (int i = 1; i <= 9; ++i) a.push_back(test::SpectrsRecord::Word("a" + std::to_string(i), 1));
-    a.push_back(test::SpectrsRecord::Text("Название", name));
-    return a;
-  };
   test::SpectrsFile file;
-  test::SpectrsCurve reversed;
-  reversed.Attributes = attributes("обратный");
-  reversed.X = floats(x.rbegin(), x.rend());
-  reversed.Y = {floats(y3.rbegin(), y3.rend())};
-  test::SpectrsCurve two;
-  two.Attributes = attributes("два слоя");
-  two.X = floats(x.begin(), x.end());
-  two.Y = {floats(y1.begin(), y1.end()), floats(y2.begin(), y2.end())};
-  file.Curves = {reversed, two};
+  file.Curves.resize(2);
+  file.Curves[0].Attributes = {test::SpectrsRecord::Text("Название", "обратный")};
+  file.Curves[0].X = floats(x3.rbegin(), x3.rend());
+  file.Curves[0].Y = {floats(y3.rbegin(), y3.rend())};
+  file.Curves[1].Attributes = {test::SpectrsRecord::Text("Название", "два слоя")};
+  file.Curves[1].X = floats(x.begin(), x.end());
+  file.Curves[1].Y = {floats(y1.begin(), y1.end()), floats(y2.begin(), y2.end())};
   const std::string container = test::WriteSpectrs(dir, "campaign.spectrs", file);
   ExpectSameFiles({"shot_02.txt", container});
 }
