@@ -230,8 +230,15 @@ class Chart : public QWidget {
   QColor NextFreeColor() const;
   void CountColor(const QColor& c, int delta);
   void UpdateRange();
+  // Fewer axis labels when the plotting area is small.
+  void FitTickCounts();
   // Fits the top legend's height to its rows (one to three) and hides it when empty.
   void UpdateLegendGeometry();
+  // The legend's entries: sized to their titles, shortened in the middle when too wide.
+  void SetUpLegend();
+  // The widest an entry of the legend may be.
+  int LegendEntryRoom() const;
+  static constexpr int kLegendTopRows = 3;
   // Draws the legend's entries into `area` for Render; returns the rectangle they took.
   QRect PaintLegend(QPainter& painter, const QRect& area) const;
   // Hit test of one series: the point nearest pos on a segment within a few pixels, or -1.
@@ -252,6 +259,11 @@ class Chart : public QWidget {
   int nextOverlayId_ = 1;
   bool rendering_ = false;  // painting off screen: hit-test state stays as on screen
   LegendPosition legendPos_ = LegendPosition::Top;
+  // The top legend's first `entries` entries already fill its rows at this room.
+  struct LegendFull {
+    int entries = 0;
+    int room = 0;
+  } legendFull_;
   bool legendWanted_ = true;
   bool view3D_ = true;
   QColor panel_ = Qt::white;  // the background around the plotting area
