@@ -201,7 +201,7 @@ void TFrmMAIN::FormCreate() {
   } catch (const std::exception& e) {
     // The rows read before the bad token stay; the rest of the creation runs.
     lineTableFile_.SetPartlyRead();
-    ShowGeneralError(e.what());
+    ShowGeneralError(e);
   }
   ws.PeakTolerance = 0.075;
   ws.PeakIndexList.clear();
@@ -315,9 +315,10 @@ void TFrmMAIN::N3Click() {
   }
   N24Click();
   ChartOut->RemoveAllSeries();
+  // The counter shows the spectra on the chart also when the file fails.
+  const ScopeExit count([this] { ShowSpectraCount(); });
   LoadSpectrumFile(ChosenFile(OpenFileDialog));
   RefreshStats();
-  ShowSpectraCount();
 }
 
 void TFrmMAIN::N11Click() {
@@ -361,12 +362,24 @@ void TFrmMAIN::LoadSpectrsFile(const std::string& fileName) {
   const ScopeExit repaint([this] { ChartOut->Repaint(); });
   TSpectrsReader reader;
   reader.Read(fileName);
+  // Every title is made before the first spectrum is added: a container whose attribute
+  // texts cannot be made is refused whole, as a damaged one is.
+  std::vector<std::string> titles;
+  titles.reserve(static_cast<size_t>(reader.CurveCount()));
+  for (int c = 0; c < reader.CurveCount(); ++c) {
+    try {
+      titles.push_back(reader.Curve(c).attribs.GetAttributesString(reader.Formats()));
+    } catch (ErrorPlace& e) {
+      e.SetFile(fileName);
+      throw;
+    }
+  }
   std::vector<double> xs, ys;
   for (int c = 0; c < reader.CurveCount(); ++c) {
     const TCurve& curve = reader.Curve(c);
     const TXYSpectrData& data = curve.data.GetPointsData();
     if (data.YValues.empty()) continue;
-    const std::string title = curve.attribs.GetAttributesString(reader.Formats());
+    const std::string& title = titles[static_cast<size_t>(c)];
     xs.assign(data.XValues.begin(), data.XValues.end());
     for (const auto& layer : data.YValues) {
       ys.assign(layer.begin(), layer.end());
@@ -453,12 +466,14 @@ void TFrmMAIN::BuildCurvePeaks() {
 
 void TFrmMAIN::N15Click() {
   std::string text = FormatGeneral(ws.PeakTolerance, 15, 0);
-  if (Prompts::Current().InputBox("Погрешность определения пика", "Введите используемую погрешность", text))
-    Prompts::Current().Message("Успешно изменено", MessageIcon::Information);
-  else
-    Prompts::Current().Message(kInputCancelled, MessageIcon::Information);
+  const bool confirmed =
+      Prompts::Current().InputBox("Погрешность определения пика", "Введите используемую погрешность", text);
+  // A text that is not a number changes nothing, and the user is told so rather than
+  // told of a success.
   double v = 0;
-  if (TryParseNumber(text, v)) ws.PeakTolerance = v;
+  const bool applied = confirmed && TryParseNumber(text, v);
+  Prompts::Current().Message(applied ? "Успешно изменено" : kInputCancelled, MessageIcon::Information);
+  if (applied) ws.PeakTolerance = v;
   ShowTolerance();
 }
 
@@ -547,7 +562,11 @@ bool TFrmMAIN::ValueListSpectrKeyPress(QChar c) {
   const char16_t u = c.unicode();
   if (u == 8) {
     const QModelIndex cur = ValueListSpectr->currentIndex();
-    if (cur.isValid() && cur.column() == 0) ValueListSpectr->DeleteRow(cur.row() + 1);
+    if (cur.isValid() && cur.column() == 0) {
+      ValueListSpectr->DeleteRow(cur.row() + 1);
+      ClampRangeToRows(ws, ValueListSpectr->RowCountN());
+      ValueListSpectr->viewport()->update();
+    }
     return true;
   }
   if (u == 13) {
