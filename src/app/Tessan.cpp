@@ -5,12 +5,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "app/PeakSearch.h"
 #include "app/RangeDrag.h"
 #include "app/SpectrumColors.h"
+#include "app/StatsSplitter.h"
 #include "app/StatsTable.h"
 #include "container/SpectrsReader.h"
 #include "curves/CalcCurve.h"
@@ -45,13 +46,19 @@ namespace {
 constexpr const char* kNoFileChosen = "Файл не выбран!";
 constexpr const char* kSpectraLoaded = "Спектров загружено: ";
 constexpr const char* kTolerance = "Погрешность: ";
+constexpr int kDesignFontPixels = 13;
+constexpr int kComboExtraPixels = 3;  // 16 pixels, 12 points, at the design font
+// The smallest chart and window that still show their texts apart.
+constexpr int kChartMinHeight = 180;
+constexpr int kMinWidth = 480, kMinHeight = 360;
 constexpr const char* kCloseWithoutSaving = "Таблица линий не сохранена. Закрыть программу без сохранения?";
 }  // namespace
 
 TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialogs(dialogs) {
   setWindowTitle(QString::fromUtf8(kMainCaption));
+  // The design's 13 pixels, or the desktop's font when it is larger.
   QFont f = font();
-  f.setPixelSize(13);
+  f.setPixelSize(std::max(kDesignFontPixels, QFontInfo(QApplication::font()).pixelSize()));
   setFont(f);
   BuildLayout();
   BuildMenus();
@@ -59,6 +66,7 @@ TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent),
   new FileDrop(ChartOut,
                [this](const std::vector<std::string>& paths) { ErrorGuard([&] { AddFiles(paths); }); });
   resize(959, 752 + menuBar()->sizeHint().height());
+  setMinimumSize(kMinWidth, kMinHeight);
 
   OpenFileDialog.title = "Выберите файл спектра";
   OpenFileDialog.filter = "Текстовые файлы (*.txt)|*.txt|Файлы спектра (*.spectrs)|*.spectrs";
@@ -73,8 +81,8 @@ void TFrmMAIN::BuildLayout() {
   auto* upperLayout = new QHBoxLayout(upper);
   upperLayout->setContentsMargins(0, 0, 0, 0);
   upperLayout->setSpacing(2);
+  // The table takes its width from its font (139 pixels at the design font).
   ValueListSpectr = new TValueListEditor(upper);
-  ValueListSpectr->setFixedWidth(139);
   upperLayout->addWidget(ValueListSpectr);
   Panel1 = new QWidget(upper);
   auto* p1 = new QVBoxLayout(Panel1);
@@ -101,19 +109,21 @@ void TFrmMAIN::BuildLayout() {
   SGStats->setMouseTracking(true);
   p2->addWidget(SGStats);
 
-  Separator = new QSplitter(Qt::Vertical, this);
+  // The chart gets the space first; the statistics panel gives way down to its minimum
+  // (the header, one line row and the input row; set with the rows' height at creation).
+  Separator = new StatsSplitter(this);
   Separator->setHandleWidth(4);
   Separator->setChildrenCollapsible(false);
   Separator->addWidget(upper);
   Separator->addWidget(Panel2);
   Separator->setStretchFactor(0, 1);
   Separator->setStretchFactor(1, 0);
-  // Room for a header and a few line rows; the splitter moves it.
-  Separator->setSizes({560, 170});
+  upper->setMinimumHeight(kChartMinHeight);
+  Separator->setSizes({560, StatsSplitter::kStatsStart});
   setCentralWidget(Separator);
 
+  // The bar's height follows its font.
   StatusMain = new PanelStatusBar({150, 200, 50}, this);
-  StatusMain->setFixedHeight(21);
   setStatusBar(StatusMain);
   ShowSpectraCount();
 
@@ -212,12 +222,15 @@ void TFrmMAIN::FormCreate() {
   ShowSpectraCount();
   SGStats->SetCell(0, 0, kStatsFirstHeader);
   ComboN = new QComboBox(Panel2);
+  // Size 12 at the design font, larger with a larger desktop font.
   QFont cf = ComboN->font();
-  cf.setPointSize(12);
+  cf.setPixelSize(font().pixelSize() + kComboExtraPixels);
   ComboN->setFont(cf);
   ComboN->setEditable(true);
   ComboN->hide();
   SGStats->verticalHeader()->setDefaultSectionSize(ComboN->sizeHint().height());
+  // At least the header, one line row and the input row stay in view.
+  Panel2->setMinimumHeight(3 * ComboN->sizeHint().height() + 2 * SGStats->frameWidth());
   ws.RangeFirst = 1;
   ws.RangeLast = ValueListSpectr->RowCountN();
   FillLineCombo();
