@@ -11,7 +11,7 @@
 #include "app/Tessan.h"
 #include "platform/Chart.h"
 #include "platform/ChartTracer.h"
-#include "platform/PictureFile.h"
+#include "platform/ChartPicture.h"
 #include "platform/Shell.h"
 #include "text/NumberText.h"
 
@@ -58,18 +58,7 @@ void TFrmMAIN::N18Click() {
   bar->setVisible(bar->isHidden());
 }
 
-void TFrmMAIN::N13Click() {
-  FileDialogState& dlg = Dialogs.SaveChartDialog;
-  dlg.fileName = "ChartSpectrumCurves";
-  const auto format =
-      Prompts::Current().SaveFile(dlg) ? PictureFormatOfFilter(dlg.filterIndex) : std::nullopt;
-  if (!format) {
-    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
-    return;
-  }
-  WritePicture(dlg.fileName, *format, ChartOut->size(),
-               [this](QPainter& p, const QRect& r) { ChartOut->Render(p, r); });
-}
+void TFrmMAIN::N13Click() { SaveChartPictureWithDialog(*ChartOut, Dialogs.SaveChartDialog, "ChartSpectrumCurves"); }
 
 void TFrmMAIN::N7Click() {
   const std::string manual = FindManual(QCoreApplication::applicationDirPath().toStdString());

@@ -1,59 +1,87 @@
 // Drawing of the chart: the series layer with its per-column reduction, the marks and
 // overlay layers, repaints, and off-screen rendering for pictures and printouts.
-#include <QPicture>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/ChartLayers.h"
+#include "platform/PainterRelay.h"
 
 namespace varnel {
 
 namespace {
 
+// Pixel of a value on an axis. A linear axis is an affine map computed inline; a logarithmic
+// one asks the axis.
+class AxisMap {
+ public:
+  explicit AxisMap(const QCPAxis* axis) : axis_(axis), linear_(axis->scaleType() == QCPAxis::stLinear) {
+    const QCPRange r = axis->range();
+    lower_ = r.lower;
+    p0_ = axis->coordToPixel(r.lower);
+    scale_ = r.size() > 0 ? (axis->coordToPixel(r.upper) - p0_) / r.size() : 0;
+  }
+  double operator()(double v) const { return linear_ ? p0_ + (v - lower_) * scale_ : axis_->coordToPixel(v); }
+  bool Linear() const { return linear_; }
+
+ private:
+  const QCPAxis* axis_;
+  bool linear_;
+  double lower_ = 0, p0_ = 0, scale_ = 0;
+};
+
 // Appends the polyline of points [begin, end) reduced to at most four points per pixel
-// column: the first, the extremes in their order, and the last.
-void Reduce(std::span<const double> xs, std::span<const double> ys, size_t begin, size_t end,
-            const QCPAxis* kx, const QCPAxis* vy, QVector<QPointF>& out) {
-  out.reserve(4 * kx->axisRect()->width() + 8);
+// column: the first, the extremes in their order, and the last. The extremes are found
+// among the values and converted once per column (the pixel map is monotonic).
+template <class XMap>
+void ReduceWith(std::span<const double> xs, std::span<const double> ys, size_t begin, size_t end, XMap px,
+                const AxisMap& py, QVector<QPointF>& out) {
   long col = 0;
-  double colX = 0, firstY = 0, minY = 0, maxY = 0, lastY = 0;
-  size_t minK = 0, maxK = 0;
+  double colX = 0, firstY = 0, lo = 0, hi = 0, lastY = 0;
+  size_t loK = 0, hiK = 0;
   bool open = false;
   auto flush = [&] {
-    out.append(QPointF(colX, firstY));
-    if (minK < maxK) {
-      out.append(QPointF(colX, minY));
-      out.append(QPointF(colX, maxY));
-    } else {
-      out.append(QPointF(colX, maxY));
-      out.append(QPointF(colX, minY));
-    }
-    out.append(QPointF(colX, lastY));
+    out.append(QPointF(colX, py(firstY)));
+    const double a = py(loK < hiK ? lo : hi), b = py(loK < hiK ? hi : lo);
+    out.append(QPointF(colX, a));
+    out.append(QPointF(colX, b));
+    out.append(QPointF(colX, py(lastY)));
   };
   for (size_t k = begin; k < end; ++k) {
-    const double px = kx->coordToPixel(xs[k]);
-    const double py = vy->coordToPixel(ys[k]);
-    const long c = static_cast<long>(std::floor(px));
+    const double x = px(xs[k]);
+    const double y = ys[k];
+    const long c = static_cast<long>(std::floor(x));
     if (open && c == col) {
-      if (py < minY) {
-        minY = py;
-        minK = k;
+      if (y < lo) {
+        lo = y;
+        loK = k;
       }
-      if (py > maxY) {
-        maxY = py;
-        maxK = k;
+      if (y > hi) {
+        hi = y;
+        hiK = k;
       }
-      lastY = py;
+      lastY = y;
       continue;
     }
     if (open) flush();
     open = true;
     col = c;
-    colX = px;
-    firstY = minY = maxY = lastY = py;
-    minK = maxK = k;
+    colX = x;
+    firstY = lo = hi = lastY = y;
+    loK = hiK = k;
   }
   if (open) flush();
+}
+
+void Reduce(std::span<const double> xs, std::span<const double> ys, size_t begin, size_t end,
+            const QCPAxis* kx, const QCPAxis* vy, QVector<QPointF>& out) {
+  out.reserve(4 * kx->axisRect()->width() + 8);
+  const AxisMap px(kx), py(vy);
+  if (px.Linear())
+    ReduceWith(
+        xs, ys, begin, end, [&px](double v) { return px(v); }, py, out);
+  else
+    ReduceWith(
+        xs, ys, begin, end, [kx](double v) { return kx->coordToPixel(v); }, py, out);
 }
 
 // Gives the plot's texts layout fonts while an off-screen rendering runs.
@@ -257,25 +285,25 @@ void Chart::Render(QPainter& painter, const QRect& target) {
       plotArea.setRight(used.left() - 1);
     }
   }
-  // QCustomPlot paints through its own painter class: record its drawing and replay it,
-  // which keeps lines as lines and text as text on vector devices.
-  QPicture picture;
+  // QCustomPlot paints through its own painter class; a relay passes that drawing straight
+  // on to this painter, so lines stay lines and text stays text on vector devices, and
+  // nothing is recorded on the way (a recording of 1000 spectra costs more than the file).
   {
     const LayoutFontScope fonts(plot_, title_);
-    QCPPainter recorder(&picture);
+    painter.save();
+    painter.setClipRect(plotArea, Qt::IntersectClip);
+    painter.translate(plotArea.topLeft());
+    PainterRelay relay(painter, plotArea.size());
+    QCPPainter relayed(&relay);
     rendering_ = true;
     overlayLayer_->setVisible(false);
-    plot_->toPainter(&recorder, plotArea.width(), plotArea.height());
+    plot_->toPainter(&relayed, plotArea.width(), plotArea.height());
+    relayed.end();
     overlayLayer_->setVisible(true);
     rendering_ = false;
+    painter.restore();
   }
   static_cast<PlotWidget*>(plot_)->updateLayout();
-  painter.setClipRect(plotArea);
-  // A picture plays back scaled by the ratio of the device's resolution to its own.
-  const double replay =
-      device && picture.logicalDpiX() > 0 ? device->logicalDpiX() / double(picture.logicalDpiX()) : 1.0;
-  painter.scale(1 / replay, 1 / replay);
-  painter.drawPicture(QPointF(plotArea.topLeft()) * replay, picture);
   painter.restore();
 }
 

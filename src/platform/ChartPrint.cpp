@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "platform/Chart.h"
 #include "platform/MetafilePaintEngine.h"
 #include "platform/Prompts.h"
 #include "text/Errors.h"
@@ -70,6 +71,11 @@ void PrintLandscape(const PaintFunction& paint, const std::string& pdfName) {
   PaintPage(p, printer.pageLayout().paintRectPixels(printer.resolution()).size(), paint);
   if (!p.end() || printer.printerState() == QPrinter::Error)
     throw EInOutError("Printing on " + name + " failed");
+}
+
+void PrintChart(Chart& chart, const std::string& pdfName) {
+  PrintLandscape([&chart](QPainter& painter, const QRect& target) { chart.Render(painter, target); },
+                 pdfName);
 }
 
 }  // namespace varnel

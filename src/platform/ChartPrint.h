@@ -7,6 +7,8 @@
 
 namespace varnel {
 
+class Chart;
+
 // The dialog offered when there is no printer.
 inline constexpr const char* kPrintToPdfTitle = "Принтер не найден: сохранить страницу в файл PDF";
 inline constexpr const char* kPdfFilter = "PDF Documents (*.pdf)|*.pdf";
@@ -23,5 +25,8 @@ void PrintLandscape(const PaintFunction& paint, const std::string& pdfName);
 // One landscape A4 page with 10 mm margins as a PDF document, the page's content painted
 // into its printable area at 96 dots per inch.
 std::string LandscapePdf(const PaintFunction& paint);
+
+// Prints the chart as it looks, title and legend included, scaled to one landscape page.
+void PrintChart(Chart& chart, const std::string& pdfName = "Chart.pdf");
 
 }  // namespace varnel

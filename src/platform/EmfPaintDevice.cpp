@@ -1,5 +1,6 @@
 #include "platform/EmfPaintDevice.h"
 
+#include <stdio_ext.h>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,8 @@ class EmfRecorder : public MetafileRecorder {
   explicit EmfRecorder(QSize size) {
     stream_ = open_memstream(&buf_, &len_);
     if (!stream_) throw EInOutError("Cannot create the metafile");
+    // libEMF writes value by value; the stream is ours alone, so it needs no lock.
+    __fsetlocking(stream_, FSETLOCKING_BYCALLER);
     // The frame in hundredths of a millimetre: the picture's size at 96 dots per inch.
     const double mmW = size.width() * 25.4 / kMetafileDpi, mmH = size.height() * 25.4 / kMetafileDpi;
     const RECT frame{0, 0, static_cast<LONG>(std::lround(mmW * 100)),

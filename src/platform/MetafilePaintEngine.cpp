@@ -147,7 +147,8 @@ std::vector<QPoint> RoundAndThin(const QPolygonF& points) {
   std::vector<QPoint> out;
   out.reserve(static_cast<size_t>(points.size()));
   for (const QPointF& pf : points) {
-    const QPoint p(static_cast<int>(std::lround(pf.x())), static_cast<int>(std::lround(pf.y())));
+    // Nearest whole pixel (the points lie inside the picture, so they fit an int).
+    const QPoint p(static_cast<int>(std::lrint(pf.x())), static_cast<int>(std::lrint(pf.y())));
     if (!out.empty() && out.back() == p) continue;
     const size_t n = out.size();
     if (n >= 2) {

@@ -1,12 +1,14 @@
 #include "platform/SaveDialogs.h"
 
+#include "platform/PictureFile.h"
+
 namespace varnel {
 
 const char* const kNotSaved = "Сохранение не произведено!";
 
 SaveDialogs::SaveDialogs() {
   SaveChartDialog.title = "Сохранить спектры как";
-  SaveChartDialog.filter = "Bitmaps (*.bmp)|*.bmp|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf";
+  SaveChartDialog.filter = kPictureFilter;
   SaveChartDialog.defaultExt = "*.bmp";
   SaveChartDialog.fileName = "ChartOut";
   SaveChartDialog.overwritePrompt = true;

@@ -1,0 +1,28 @@
+#include "platform/ChartPicture.h"
+
+#include <QPainter>
+
+#include "platform/Chart.h"
+#include "platform/SaveDialogs.h"
+
+namespace varnel {
+
+QSize PictureSizeOf(const Chart& chart) {
+  return chart.size().expandedTo(QSize(320, 240));
+}
+
+bool SaveChartPicture(Chart& chart, const std::string& path, int filterIndex) {
+  const std::optional<PictureFormat> format = PictureFormatOfFilter(filterIndex);
+  if (!format) return false;
+  WritePicture(path, *format, PictureSizeOf(chart),
+               [&chart](QPainter& painter, const QRect& target) { chart.Render(painter, target); });
+  return true;
+}
+
+void SaveChartPictureWithDialog(Chart& chart, FileDialogState& dialog, const std::string& fileName) {
+  dialog.fileName = fileName;
+  if (!Prompts::Current().SaveFile(dialog) || !SaveChartPicture(chart, dialog.fileName, dialog.filterIndex))
+    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
+}
+
+}  // namespace varnel
