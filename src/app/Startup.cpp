@@ -39,14 +39,17 @@ const DeskWindow kDeskWindows[] = {
     {"SettingsWindow", [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
     {"IvWindow", [](const AppWindows& w) -> QWidget* { return w.FrmVAH.get(); }},
 };
+// A dialog of a window that does not exist is skipped.
 struct DeskDialog {
   const char* key;
-  FileDialogState& (*dialog)(AppWindows&);
+  FileDialogState* (*dialog)(AppWindows&);
 };
 const DeskDialog kDeskDialogs[] = {
-    {"OpenFileDialog", [](AppWindows& w) -> FileDialogState& { return w.FrmMAIN->OpenFileDialog; }},
-    {"SaveChartDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveChartDialog; }},
-    {"SaveDataDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveDataDialog; }},
+    {"OpenFileDialog", [](AppWindows& w) { return w.FrmMAIN ? &w.FrmMAIN->OpenFileDialog : nullptr; }},
+    {"SaveChartDialog", [](AppWindows& w) { return &w.Dialogs.SaveChartDialog; }},
+    {"SaveDataDialog", [](AppWindows& w) { return &w.Dialogs.SaveDataDialog; }},
+    {"IvOpenDialogCSV", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogCSV : nullptr; }},
+    {"IvOpenDialogDat", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogDat : nullptr; }},
 };
 
 QIcon ProgramIcon() {
@@ -82,11 +85,8 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   auto w = std::make_unique<AppWindows>();
   w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
-  if (desk) {
-    // The statistics panel returns to the remembered height whenever there is room.
-    if (desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey)) w->FrmMAIN->Separator->RememberStatsHeight();
-    for (const DeskDialog& d : kDeskDialogs) desk->RestoreDialog(d.dialog(*w), d.key);
-  }
+  // The statistics panel returns to the remembered height whenever there is room.
+  if (desk && desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey)) w->FrmMAIN->Separator->RememberStatsHeight();
   if (show) {
     KeepWithinScreen(*w->FrmMAIN);
     w->FrmMAIN->show();
@@ -99,9 +99,12 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
   w->FrmMAIN->FrmChooser = w->FrmChooser.get();
   w->FrmMAIN->FrmVAH = w->FrmVAH.get();
-  if (desk)
+  if (desk) {
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);
+    for (const DeskDialog& d : kDeskDialogs)
+      if (FileDialogState* dialog = d.dialog(*w)) desk->RestoreDialog(*dialog, d.key);
+  }
   if (!files.empty()) ErrorGuard([&] { w->FrmMAIN->AddFiles(files); });
   return w;
 }
@@ -109,8 +112,8 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
 void SaveDesk(AppWindows& windows, DeskMemory& desk) {
   for (const DeskWindow& d : kDeskWindows)
     if (QWidget* window = d.window(windows)) desk.SaveWindow(*window, d.key);
-  if (windows.FrmMAIN)
-    for (const DeskDialog& d : kDeskDialogs) desk.SaveDialog(d.dialog(windows), d.key);
+  for (const DeskDialog& d : kDeskDialogs)
+    if (const FileDialogState* dialog = d.dialog(windows)) desk.SaveDialog(*dialog, d.key);
 }
 
 int RunApplication(int argc, char** argv) {
