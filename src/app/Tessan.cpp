@@ -51,6 +51,7 @@ constexpr int kDesignFontPixels = 13;
 constexpr int kComboExtraPixels = 3;  // 16 pixels, 12 points, at the design font
 // The smallest chart and window that still show their texts apart.
 constexpr int kChartMinHeight = 180;
+constexpr int kStatusBarHeight = 21;
 constexpr int kMinWidth = 480, kMinHeight = 360;
 constexpr const char* kCloseWithoutSaving = "Таблица линий не сохранена. Закрыть программу без сохранения?";
 }  // namespace
@@ -123,8 +124,10 @@ void TFrmMAIN::BuildLayout() {
   Separator->setSizes({560, StatsSplitter::kStatsStart});
   setCentralWidget(Separator);
 
-  // The bar's height follows its font.
+  // The design's 21 pixels, or more for a larger font; fixed, so that the window's layout is
+  // the same before and after it is first shown (the remembered splitter sizes fit exactly).
   StatusMain = new PanelStatusBar({150, 200, 50}, this);
+  StatusMain->setFixedHeight(std::max(kStatusBarHeight, StatusMain->fontMetrics().height() + 6));
   setStatusBar(StatusMain);
   ShowSpectraCount();
 
