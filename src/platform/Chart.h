@@ -6,6 +6,7 @@
 // off-screen rendering), ChartInput.cpp (mouse, zoom, hit tests), ChartLegend.cpp and
 // ChartAxes.cpp (titles, axes, look, ranges); Chart.cpp holds the series list.
 #include <QColor>
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QBoxLayout;
@@ -153,6 +155,11 @@ class Chart : public QWidget {
   void SetLegendVisible(bool v);
   bool LegendVisible() const;
   void SetLegendPosition(LegendPosition p);
+  // Every entry shows its whole title (shortened in the middle only when wider than the
+  // legend). With this on, for titles that carry the values the user is after (fit values),
+  // the top legend grows to a third of the chart's height before it scrolls instead of three
+  // rows.
+  void SetLegendFitsTitles(bool on);
   LegendPosition GetLegendPosition() const { return legendPos_; }
   QListWidget* Legend() const { return legend_; }
 
@@ -233,13 +240,15 @@ class Chart : public QWidget {
   friend class MarksLayerable;
   friend class OverlayLayerable;
   void UpdateLegendItem(int i);
+  // The legend's colour swatch of a colour, made once per colour.
+  const QIcon& SwatchIcon(const QColor& c);
   // The first palette colour no series has, from a count per palette colour (O(1) per series).
   QColor NextFreeColor() const;
   void CountColor(const QColor& c, int delta);
   void UpdateRange();
   // Fewer axis labels when the plotting area is small.
   void FitTickCounts();
-  // Fits the top legend's height to its rows (one to three) and hides it when empty.
+  // Fits the top legend's height to its rows and hides it when empty.
   void UpdateLegendGeometry();
   // The legend's entries: sized to their titles, shortened in the middle when too wide.
   void SetUpLegend();
@@ -266,12 +275,15 @@ class Chart : public QWidget {
   int nextOverlayId_ = 1;
   bool rendering_ = false;  // painting off screen: hit-test state stays as on screen
   LegendPosition legendPos_ = LegendPosition::Top;
-  // The top legend's first `entries` entries already fill its rows at this room.
+  // The top legend's first `entries` entries already fill its `rows` rows at this room.
   struct LegendFull {
     int entries = 0;
     int room = 0;
+    int rows = 0;
   } legendFull_;
   bool legendWanted_ = true;
+  bool legendFitsTitles_ = false;
+  std::unordered_map<QRgb, QIcon> swatches_;
   bool view3D_ = true;
   QColor panel_ = Qt::white;  // the background around the plotting area
   bool zoomEnabled_ = true;

@@ -1,5 +1,6 @@
 // The chart's legend: a list of the series with a colour swatch and a visibility check box,
-// at the top (rows that wrap, at most three shown) or at the right. Every entry is as wide
+// at the top (rows that wrap, at most three shown, or up to a third of the chart's height
+// with SetLegendFitsTitles) or at the right. Every entry is as wide
 // as its title; a title wider than the legend is shortened in the middle and shown whole
 // in the entry's tooltip. Pictures draw the legend the same way (PaintLegend).
 #include <QBoxLayout>
@@ -86,6 +87,18 @@ int Chart::LegendEntryRoom() const {
   return std::max(1, width() - 2 * legend_->frameWidth() - scrollBar - 2 * legend_->spacing());
 }
 
+const QIcon& Chart::SwatchIcon(const QColor& c) {
+  auto it = swatches_.find(c.rgba());
+  if (it == swatches_.end()) it = swatches_.emplace(c.rgba(), QIcon(Swatch(c))).first;
+  return it->second;
+}
+
+void Chart::SetLegendFitsTitles(bool on) {
+  legendFitsTitles_ = on;
+  legendFull_ = {};
+  UpdateLegendGeometry();
+}
+
 void Chart::UpdateLegendItem(int i) {
   if (i < 0 || i >= legend_->count()) return;
   const ChartSeries& s = Series(i);
@@ -95,7 +108,7 @@ void Chart::UpdateLegendItem(int i) {
   item->setText(title);
   // The whole title, also when the entry shows it shortened.
   item->setToolTip(title);
-  item->setIcon(QIcon(Swatch(s.color_)));
+  item->setIcon(SwatchIcon(s.color_));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   item->setCheckState(s.visible_ ? Qt::Checked : Qt::Unchecked);
   legend_->blockSignals(false);
@@ -113,30 +126,36 @@ bool Chart::LegendVisible() const {
 
 void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
-  legend_->setVisible(show);
+  if (legend_->isHidden() == show) legend_->setVisible(show);
   if (!show || legendPos_ != LegendPosition::Top) return;
   const int room = LegendEntryRoom();
+  const int spacing = legend_->spacing();
+  int rowH = LegendRowHeight(*legend_);
+  // Three rows, or with titles that carry values a third of the chart's height.
+  const int maxRows = legendFitsTitles_ ? std::max(1, height() / 3 / (rowH + spacing)) : kLegendTopRows;
   // Once the first entries fill every row, later entries change nothing: adding thousands
   // of series measures a handful of titles, not all of them each time.
-  if (legendFull_.entries > 0 && legendFull_.room == room && legend_->count() >= legendFull_.entries) return;
+  if (legendFull_.entries > 0 && legendFull_.room == room && legendFull_.rows == maxRows &&
+      legend_->count() >= legendFull_.entries)
+    return;
   legendFull_ = {};
   // The rows the entries flow into, counted until there are more than the legend shows.
   const LegendDelegate& delegate = DelegateOf(*legend_);
-  const int spacing = legend_->spacing();
-  int needed = 1, rowH = LegendRowHeight(*legend_);
-  for (int i = 0, x = 0; i < legend_->count() && needed <= kLegendTopRows; ++i) {
+  int needed = 1;
+  for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
     const QSize e = delegate.EntrySize(i);
     rowH = std::max(rowH, e.height());
     const int w = e.width() + spacing;
     if (x > 0 && x + w > room) {
-      if (++needed > kLegendTopRows) legendFull_ = {i + 1, room};
+      if (++needed > maxRows) legendFull_ = {i + 1, room, maxRows};
       x = 0;
     }
     x += w;
   }
-  const int rows = std::clamp(needed, 1, kLegendTopRows);
+  const int rows = std::clamp(needed, 1, maxRows);
   // Whole rows; more scroll.
-  legend_->setFixedHeight(rows * (rowH + spacing) + spacing + 2 * legend_->frameWidth());
+  const int h = rows * (rowH + spacing) + spacing + 2 * legend_->frameWidth();
+  if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {

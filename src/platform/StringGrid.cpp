@@ -33,6 +33,27 @@ void StringGrid::SetFixedRows(int n) {
   for (int r = 0; r < rowCount(); ++r) StyleRow(r);
 }
 
+void StringGrid::SetFixedCols(int n) {
+  fixedCols_ = n;
+  for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::SetEditable(bool on) {
+  editable_ = on;
+  setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed
+                     : QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::CommitEdit() {
+  if (state() != QAbstractItemView::EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
 void StringGrid::SetDefaultColWidth(int w) {
   horizontalHeader()->setDefaultSectionSize(w);
 }
@@ -81,8 +102,8 @@ void StringGrid::StyleRow(int row) {
       it = new QTableWidgetItem();
       setItem(row, c, it);
     }
-    if (row < fixedRows_) {
-      // Header cells take the colours of buttons as a pair, so the text reads on any palette.
+    if (row < fixedRows_ || c < fixedCols_) {
+      // Fixed cells take the colours of buttons as a pair, so the text reads on any palette.
       it->setBackground(palette().button());
       it->setForeground(palette().buttonText());
       QFont f = it->font();
@@ -92,7 +113,8 @@ void StringGrid::StyleRow(int row) {
     } else {
       it->setForeground(QBrush());
       it->setBackground(QBrush());
-      it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      it->setFlags(editable_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
   }
 }
