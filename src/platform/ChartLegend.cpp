@@ -126,36 +126,40 @@ bool Chart::LegendVisible() const {
 
 void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
+  // The height is set before the legend is shown: showing it lays the chart out at once,
+  // and a legend of the wrong height would cost a drawing of the whole plot at that size.
+  if (show && legendPos_ == LegendPosition::Top)
+    [&] {
+      const int room = LegendEntryRoom();
+      const int spacing = legend_->spacing();
+      int rowH = LegendRowHeight(*legend_);
+      // Three rows, or with titles that carry values a third of the chart's height.
+      const int maxRows = legendFitsTitles_ ? std::max(1, height() / 3 / (rowH + spacing)) : kLegendTopRows;
+      // Once the first entries fill every row, later entries change nothing: adding thousands
+      // of series measures a handful of titles, not all of them each time.
+      if (legendFull_.entries > 0 && legendFull_.room == room && legendFull_.rows == maxRows &&
+          legend_->count() >= legendFull_.entries)
+        return;
+      legendFull_ = {};
+      // The rows the entries flow into, counted until there are more than the legend shows.
+      const LegendDelegate& delegate = DelegateOf(*legend_);
+      int needed = 1;
+      for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
+        const QSize e = delegate.EntrySize(i);
+        rowH = std::max(rowH, e.height());
+        const int w = e.width() + spacing;
+        if (x > 0 && x + w > room) {
+          if (++needed > maxRows) legendFull_ = {i + 1, room, maxRows};
+          x = 0;
+        }
+        x += w;
+      }
+      const int rows = std::clamp(needed, 1, maxRows);
+      // Whole rows; more scroll.
+      const int h = rows * (rowH + spacing) + spacing + 2 * legend_->frameWidth();
+      if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
+    }();
   if (legend_->isHidden() == show) legend_->setVisible(show);
-  if (!show || legendPos_ != LegendPosition::Top) return;
-  const int room = LegendEntryRoom();
-  const int spacing = legend_->spacing();
-  int rowH = LegendRowHeight(*legend_);
-  // Three rows, or with titles that carry values a third of the chart's height.
-  const int maxRows = legendFitsTitles_ ? std::max(1, height() / 3 / (rowH + spacing)) : kLegendTopRows;
-  // Once the first entries fill every row, later entries change nothing: adding thousands
-  // of series measures a handful of titles, not all of them each time.
-  if (legendFull_.entries > 0 && legendFull_.room == room && legendFull_.rows == maxRows &&
-      legend_->count() >= legendFull_.entries)
-    return;
-  legendFull_ = {};
-  // The rows the entries flow into, counted until there are more than the legend shows.
-  const LegendDelegate& delegate = DelegateOf(*legend_);
-  int needed = 1;
-  for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
-    const QSize e = delegate.EntrySize(i);
-    rowH = std::max(rowH, e.height());
-    const int w = e.width() + spacing;
-    if (x > 0 && x + w > room) {
-      if (++needed > maxRows) legendFull_ = {i + 1, room, maxRows};
-      x = 0;
-    }
-    x += w;
-  }
-  const int rows = std::clamp(needed, 1, maxRows);
-  // Whole rows; more scroll.
-  const int h = rows * (rowH + spacing) + spacing + 2 * legend_->frameWidth();
-  if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {

@@ -41,6 +41,8 @@ class StringGrid : public QTableWidget {
   // Room beside a header's text: the cell's margins and a little air.
   static constexpr int kHeaderPad = 12;
   void StyleRow(int row);
+  void Style(QTableWidgetItem& it, int row, int col) const;
+  QTableWidgetItem* NewItem(int row, int col) const;
   int fixedRows_ = 1;
   int fixedCols_ = 0;
   bool editable_ = false;

@@ -48,8 +48,12 @@ class TextFileReader {
 
  private:
   TextFileReader() = default;
+  // Moves past separators; false at the end of the file.
+  bool SkipSeparators();
   // Next token's text, or an empty view at the end of the file.
   std::string_view NextToken();
+  // The number token that starts at the current position (not a separator).
+  double NumberHere();
   // Adds the file and the line of the current position to an error leaving the reader.
   void MarkPlace(class ErrorPlace& place) const;
   void ReadAllPairs(std::vector<double>& xs, std::vector<double>& ys);
