@@ -1,6 +1,7 @@
 #include "app/Chooser.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/StatsTable.h"
 #include "app/Workspace.h"
 #include "charttools/FloatSpinEdit.h"
 #include "platform/ErrorGuard.h"
@@ -49,9 +51,10 @@ TFrmChooser::TFrmChooser(Workspace& ws, QWidget* parent) : QDialog(parent), ws_(
   cbFunction->addItem(QStringLiteral("Average"));
   cbFunction->setCurrentIndex(0);
 
-  bbOK = new QPushButton(QStringLiteral("OK"), this);
+  // The captions of Qt's standard buttons, in the language of Qt's installed translations.
+  bbOK = new QPushButton(QCoreApplication::translate("QPlatformTheme", "OK"), this);
   bbOK->setDefault(true);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  bbCancel = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), this);
 
   auto* top = new QVBoxLayout(this);
   auto* ratioRow = new QHBoxLayout;
@@ -101,12 +104,17 @@ void TFrmChooser::rbFClick() {
 }
 
 void TFrmChooser::bbOKClick() {
+  std::string formula;
   if (rbF->isChecked()) {
-    ws_.StatFormula = cbFunction->currentText().toStdString();
+    formula = cbFunction->currentText().toStdString();
   } else {
-    ws_.StatFormula = FormatGeneral(fseCoeff->Value(), 15, 0) + "*[" + cbOne->currentText().toStdString() +
-                      "]/[" + cbTwo->currentText().toStdString() + "]";
+    formula = FormatGeneral(fseCoeff->Value(), 15, 0) + "*[" + cbOne->currentText().toStdString() + "]/[" +
+              cbTwo->currentText().toStdString() + "]";
   }
+  // A text the statistics cannot compute (a mistyped function) is refused here, with the
+  // error its column would raise at every refresh; the dialog stays open.
+  CheckStatFormula(formula);
+  ws_.StatFormula = formula;
   accept();
 }
 

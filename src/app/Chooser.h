@@ -34,7 +34,8 @@ class TFrmChooser : public QDialog {
   void FormShow();
   // Enables the column ratio controls unless the function is chosen.
   void rbFClick();
-  // Writes the chosen formula and closes with the OK result.
+  // Writes the chosen formula and closes with the OK result; a formula the statistics
+  // cannot compute raises the conversion error and the dialog stays open.
   void bbOKClick();
 
  protected:

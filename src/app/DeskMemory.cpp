@@ -73,7 +73,7 @@ void DeskMemory::SaveWindow(const QWidget& window, const QString& key) {
   settings_.setValue(Key(key, "splitters"), splitters);
 }
 
-void DeskMemory::RestoreWindow(QWidget& window, const QString& key) const {
+bool DeskMemory::RestoreWindow(QWidget& window, const QString& key) const {
   const QRect saved = settings_.value(Key(key, "geometry")).toRect();
   if (saved.isValid() && !saved.isEmpty()) window.setGeometry(PlaceOnScreens(saved, areas_));
   if (settings_.value(Key(key, "maximized")).toBool())
@@ -83,6 +83,7 @@ void DeskMemory::RestoreWindow(QWidget& window, const QString& key) const {
   if (QLayout* layout = window.layout()) layout->activate();
   const QVariantList splitters = settings_.value(Key(key, "splitters")).toList();
   const QList<QSplitter*> here = window.findChildren<QSplitter*>();
+  bool restored = false;
   for (qsizetype i = 0; i < std::min(splitters.size(), here.size()); ++i) {
     const QVariantList stored = splitters[i].toList();
     if (stored.size() != here[i]->count()) continue;  // a splitter laid out differently now
@@ -94,8 +95,12 @@ void DeskMemory::RestoreWindow(QWidget& window, const QString& key) const {
       usable = usable && ok && size >= 0;
       sizes.push_back(size);
     }
-    if (usable) here[i]->setSizes(sizes);
+    if (usable) {
+      here[i]->setSizes(sizes);
+      restored = true;
+    }
   }
+  return restored;
 }
 
 void DeskMemory::SaveDialog(const FileDialogState& dialog, const QString& key) {

@@ -34,7 +34,8 @@ class DeskMemory {
   // in the order they were created. A window that was never shown keeps what was stored.
   void SaveWindow(const QWidget& window, const QString& key);
   // Restores what SaveWindow stored; a missing or unusable entry leaves the window as it is.
-  void RestoreWindow(QWidget& window, const QString& key) const;
+  // Returns true when the sizes of at least one splitter were restored.
+  bool RestoreWindow(QWidget& window, const QString& key) const;
   void SaveDialog(const FileDialogState& dialog, const QString& key);
   void RestoreDialog(FileDialogState& dialog, const QString& key) const;
 

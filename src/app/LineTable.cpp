@@ -4,7 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace varnel {
 
@@ -29,7 +31,8 @@ class LineTableDelegate : public QStyledItemDelegate {
     p->restore();
   }
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& idx) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt,
+                        const QModelIndex& idx) const override {
     QWidget* ed = QStyledItemDelegate::createEditor(parent, opt, idx);
     if (ed) ed->installEventFilter(table_);
     return ed;
@@ -43,11 +46,9 @@ class LineTableDelegate : public QStyledItemDelegate {
 TValueListEditor::TValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
   setHorizontalHeaderLabels({"N", "Дл.волны"});
   verticalHeader()->hide();
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setStretchLastSection(true);
-  setColumnWidth(0, 38);
-  setColumnWidth(1, 69);
+  FitToFont();
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
@@ -103,6 +104,28 @@ void TValueListEditor::DeleteRow(int row) {
 
 void TValueListEditor::RenumberLines() {
   for (int r = 1; r <= rowCount(); ++r) item(r - 1, 0)->setText(QString::number(r));
+}
+
+void TValueListEditor::FitToFont() {
+  constexpr int kKeyWidth = 38, kValueWidth = 69, kWidth = 139;
+  const QFontMetrics fm(font());
+  const int cellPad = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+  verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+  // Line numbers up to three digits; wavelengths such as 1234.567.
+  const int key = std::max({kKeyWidth, fm.horizontalAdvance(QStringLiteral("000")) + cellPad,
+                            horizontalHeader()->sectionSizeHint(0)});
+  const int value = std::max({kValueWidth, fm.horizontalAdvance(QStringLiteral("0000.000")) + cellPad,
+                              horizontalHeader()->sectionSizeHint(1)});
+  setColumnWidth(0, key);
+  setColumnWidth(1, value);
+  // Room for a vertical scroll bar, which a long table shows, so the values are never cut.
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  setFixedWidth(std::max(kWidth, key + value + scrollBar + 2 * frameWidth()));
+}
+
+void TValueListEditor::changeEvent(QEvent* ev) {
+  QTableWidget::changeEvent(ev);
+  if (ev->type() == QEvent::FontChange) FitToFont();
 }
 
 int TValueListEditor::DataRowAt(QPoint viewportPos) const {

@@ -28,6 +28,11 @@ class TValueListEditor : public QTableWidget {
   // The data row under a viewport position; 0 when there is none.
   int DataRowAt(QPoint viewportPos) const;
 
+  // Row height, column widths and the table's width from its font: the design sizes (columns
+  // 38 and 69, width 139) or more when the titles or values need it. Runs again when the
+  // font changes.
+  void FitToFont();
+
   // The rows drawn as range ends (grey key cells).
   std::function<std::pair<int, int>()> RangeRows;
   // Typed characters go through this filter: false drops the character.
@@ -43,6 +48,7 @@ class TValueListEditor : public QTableWidget {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* ev) override;
+  void changeEvent(QEvent* ev) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:

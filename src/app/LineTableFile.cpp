@@ -1,5 +1,6 @@
 #include "app/LineTableFile.h"
 
+#include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 
@@ -8,7 +9,12 @@ namespace varnel {
 void LoadLineTableFile(const std::string& path, std::vector<std::string>& values) {
   values.clear();
   if (!FileExists(path)) return;
-  ParseLineTableText(ReadWholeFile(path), values);
+  try {
+    ParseLineTableText(ReadWholeFile(path), values);
+  } catch (EInOutError& e) {
+    e.SetFile(path);
+    throw;
+  }
 }
 
 void ParseLineTableText(std::string text, std::vector<std::string>& values) {

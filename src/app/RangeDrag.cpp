@@ -1,12 +1,17 @@
 #include "app/RangeDrag.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace varnel {
 
 namespace {
-int& DraggedEnd(Workspace& ws) { return ws.RangeDragEnd == 0 ? ws.RangeFirst : ws.RangeLast; }
-bool IsDataRow(int r, int n) { return r >= 1 && r <= n; }
+int& DraggedEnd(Workspace& ws) {
+  return ws.RangeDragEnd == 0 ? ws.RangeFirst : ws.RangeLast;
+}
+bool IsDataRow(int r, int n) {
+  return r >= 1 && r <= n;
+}
 }  // namespace
 
 bool RangeDragDown(Workspace& ws, int r, bool leftButton) {
@@ -46,6 +51,17 @@ bool RangeDragUp(Workspace& ws, int r, int n) {
   }
   RangeDragCancel(ws);
   return false;
+}
+
+void ClampRangeToRows(Workspace& ws, int n) {
+  n = std::max(n, 1);
+  if (std::min(ws.RangeFirst, ws.RangeLast) > n) {
+    ws.RangeFirst = 1;
+    ws.RangeLast = n;
+    return;
+  }
+  ws.RangeFirst = std::clamp(ws.RangeFirst, 1, n);
+  ws.RangeLast = std::clamp(ws.RangeLast, 1, n);
 }
 
 }  // namespace varnel

@@ -17,4 +17,9 @@ bool RangeDragUp(Workspace& ws, int r, int n);
 // Cancels a drag: the dragged end goes back where it started.
 void RangeDragCancel(Workspace& ws);
 
+// After rows were deleted from a table of n rows: the range ends are kept within 1..n, so
+// the peak search never reads past the table; a range with no row left in the table
+// becomes the whole table.
+void ClampRangeToRows(Workspace& ws, int n);
+
 }  // namespace varnel

@@ -19,6 +19,7 @@
 #include "curves/TemperaturePlot.h"
 #include "iv/VAH_tool.h"
 #include "platform/ErrorGuard.h"
+#include "platform/Translations.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -33,6 +34,8 @@ struct DeskWindow {
   QWidget* (*window)(const AppWindows&);
 };
 constexpr const char* kMainWindowKey = "MainWindow";
+// Room left around a window for the frame and title bar the window manager adds.
+constexpr QSize kFrameAllowance(16, 40);
 const DeskWindow kDeskWindows[] = {
     {kMainWindowKey, [](const AppWindows& w) -> QWidget* { return w.FrmMAIN.get(); }},
     {"CurvesWindow", [](const AppWindows& w) -> QWidget* { return w.FrmCurves.get(); }},
@@ -69,6 +72,20 @@ QIcon ProgramIcon() {
 
 }  // namespace
 
+void KeepWithinScreen(QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (!screen) return;
+  // The frame the window manager adds is not part of the window's geometry.
+  const QRect area =
+      screen->availableGeometry().adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
+  const QRect now = window.geometry();
+  const QSize size = now.size().boundedTo(area.size()).expandedTo(window.minimumSize());
+  if (size != now.size()) window.resize(size);
+  // A window placed before (by the desk memory) stays where it was put, within the area.
+  if (window.testAttribute(Qt::WA_Moved))
+    window.move(FitIntoArea(QRect(now.topLeft(), size), area).topLeft());
+}
+
 AppWindows::AppWindows() = default;
 AppWindows::~AppWindows() = default;
 
@@ -77,8 +94,12 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   auto w = std::make_unique<AppWindows>();
   w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
-  if (desk) desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
-  if (show) w->FrmMAIN->show();
+  // The statistics panel returns to the remembered height whenever there is room.
+  if (desk && desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey)) w->FrmMAIN->Separator->RememberStatsHeight();
+  if (show) {
+    KeepWithinScreen(*w->FrmMAIN);
+    w->FrmMAIN->show();
+  }
   w->FrmCurves = std::make_unique<TFrmCurves>(w->Dialogs, w->FrmMAIN->ws);
   w->FrmCurves->FormCreate();
   w->FrmSettings = std::make_unique<TFrmSettings>(w->FrmMAIN->ws);
@@ -122,6 +143,13 @@ int RunApplication(int argc, char** argv) {
   QApplication::setApplicationVersion(VARNEL_VERSION);
   QGuiApplication::setDesktopFileName("varnel");
   QApplication::setWindowIcon(ProgramIcon());
+  // The standard dialogs and buttons in Russian, like the rest of the program; without the
+  // translations installed they stay in English and everything else works as before.
+  if (!InstallQtTranslations(QStringLiteral("ru")))
+    qWarning(
+        "Qt's Russian translations (qtbase_ru.qm) were not found in %s; the standard dialogs stay in "
+        "English.",
+        qPrintable(QtTranslationsFolder()));
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Emission spectra, peak search, temperature curves and probe I-V curves.");

@@ -6,6 +6,8 @@
 
 #include "platform/SaveDialogs.h"
 
+class QWidget;
+
 namespace varnel {
 
 class TFrmMAIN;
@@ -37,6 +39,11 @@ struct AppWindows {
 // line) are added to the chart as "Добавить" adds them. Needs a QApplication.
 std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::string>& files = {},
                                           const DeskMemory* desk = nullptr);
+
+// Shrinks a window that is larger than the available area of its screen (a large font, a
+// high resolution or a small screen) so that it opens wholly in view, frame included; a
+// window already placed is moved into the area too.
+void KeepWithinScreen(QWidget& window);
 
 // Stores the places of the windows and the folders of the file dialogs.
 void SaveDesk(AppWindows& windows, DeskMemory& desk);

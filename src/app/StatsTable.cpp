@@ -87,6 +87,11 @@ RatioFormula ParseRatioFormula(const std::string& text) {
   return f;
 }
 
+void CheckStatFormula(const std::string& formula) {
+  const std::string h(TrimBlanks(formula));
+  if (h != kStatsAverage) ParseRatioFormula(h);
+}
+
 std::optional<double> RowAverage(const std::vector<std::string>& row, int n) {
   double sum = 0;
   int count = 0;

@@ -64,6 +64,10 @@ struct RatioFormula {
 // when a part is not a number.
 RatioFormula ParseRatioFormula(const std::string& text);
 
+// Checks a statistic text as the refresh will read it from its column's header: "Average",
+// or a ratio formula K*[i]/[j]; anything else raises the conversion error the refresh would.
+void CheckStatFormula(const std::string& formula);
+
 // The mean of the cells 1 to n of a row that hold a value (parsed with the process
 // separator); nothing when none of them does.
 std::optional<double> RowAverage(const std::vector<std::string>& row, int n);

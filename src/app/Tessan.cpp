@@ -5,12 +5,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -21,6 +21,7 @@
 #include "app/PeakSearch.h"
 #include "app/RangeDrag.h"
 #include "app/SpectrumColors.h"
+#include "app/StatsSplitter.h"
 #include "app/StatsTable.h"
 #include "container/SpectrsReader.h"
 #include "curves/CalcCurve.h"
@@ -47,13 +48,20 @@ namespace {
 constexpr const char* kNoFileChosen = "Файл не выбран!";
 constexpr const char* kSpectraLoaded = "Спектров загружено: ";
 constexpr const char* kTolerance = "Погрешность: ";
+constexpr int kDesignFontPixels = 13;
+constexpr int kComboExtraPixels = 3;  // 16 pixels, 12 points, at the design font
+// The smallest chart and window that still show their texts apart.
+constexpr int kChartMinHeight = 180;
+constexpr int kStatusBarHeight = 21;
+constexpr int kMinWidth = 480, kMinHeight = 360;
 constexpr const char* kCloseWithoutSaving = "Таблица линий не сохранена. Закрыть программу без сохранения?";
 }  // namespace
 
 TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialogs(dialogs) {
   setWindowTitle(QString::fromUtf8(kMainCaption));
+  // The design's 13 pixels, or the desktop's font when it is larger.
   QFont f = font();
-  f.setPixelSize(13);
+  f.setPixelSize(std::max(kDesignFontPixels, QFontInfo(QApplication::font()).pixelSize()));
   setFont(f);
   BuildLayout();
   BuildMenus();
@@ -61,6 +69,7 @@ TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent),
   new FileDrop(ChartOut,
                [this](const std::vector<std::string>& paths) { ErrorGuard([&] { AddFiles(paths); }); });
   resize(959, 752 + menuBar()->sizeHint().height());
+  setMinimumSize(kMinWidth, kMinHeight);
 
   OpenFileDialog.title = "Выберите файл спектра";
   OpenFileDialog.filter = "Текстовые файлы (*.txt)|*.txt|Файлы спектра (*.spectrs)|*.spectrs";
@@ -75,8 +84,8 @@ void TFrmMAIN::BuildLayout() {
   auto* upperLayout = new QHBoxLayout(upper);
   upperLayout->setContentsMargins(0, 0, 0, 0);
   upperLayout->setSpacing(2);
+  // The table takes its width from its font (139 pixels at the design font).
   ValueListSpectr = new TValueListEditor(upper);
-  ValueListSpectr->setFixedWidth(139);
   upperLayout->addWidget(ValueListSpectr);
   Panel1 = new QWidget(upper);
   auto* p1 = new QVBoxLayout(Panel1);
@@ -103,19 +112,23 @@ void TFrmMAIN::BuildLayout() {
   SGStats->setMouseTracking(true);
   p2->addWidget(SGStats);
 
-  Separator = new QSplitter(Qt::Vertical, this);
+  // The chart gets the space first; the statistics panel gives way down to its minimum
+  // (the header, one line row and the input row; set with the rows' height at creation).
+  Separator = new StatsSplitter(this);
   Separator->setHandleWidth(4);
   Separator->setChildrenCollapsible(false);
   Separator->addWidget(upper);
   Separator->addWidget(Panel2);
   Separator->setStretchFactor(0, 1);
   Separator->setStretchFactor(1, 0);
-  // Room for a header and a few line rows; the splitter moves it.
-  Separator->setSizes({560, 170});
+  upper->setMinimumHeight(kChartMinHeight);
+  Separator->setSizes({560, StatsSplitter::kStatsStart});
   setCentralWidget(Separator);
 
+  // The design's 21 pixels, or more for a larger font; fixed, so that the window's layout is
+  // the same before and after it is first shown (the remembered splitter sizes fit exactly).
   StatusMain = new PanelStatusBar({150, 200, 50}, this);
-  StatusMain->setFixedHeight(21);
+  StatusMain->setFixedHeight(std::max(kStatusBarHeight, StatusMain->fontMetrics().height() + 6));
   setStatusBar(StatusMain);
   ShowSpectraCount();
 
@@ -203,7 +216,7 @@ void TFrmMAIN::FormCreate() {
   } catch (const std::exception& e) {
     // The rows read before the bad token stay; the rest of the creation runs.
     lineTableFile_.SetPartlyRead();
-    ShowGeneralError(e.what());
+    ShowGeneralError(e);
   }
   ws.PeakTolerance = 0.075;
   ws.PeakIndexList.clear();
@@ -214,12 +227,15 @@ void TFrmMAIN::FormCreate() {
   ShowSpectraCount();
   SGStats->SetCell(0, 0, kStatsFirstHeader);
   ComboN = new QComboBox(Panel2);
+  // Size 12 at the design font, larger with a larger desktop font.
   QFont cf = ComboN->font();
-  cf.setPointSize(12);
+  cf.setPixelSize(font().pixelSize() + kComboExtraPixels);
   ComboN->setFont(cf);
   ComboN->setEditable(true);
   ComboN->hide();
   SGStats->verticalHeader()->setDefaultSectionSize(ComboN->sizeHint().height());
+  // At least the header, one line row and the input row stay in view.
+  Panel2->setMinimumHeight(3 * ComboN->sizeHint().height() + 2 * SGStats->frameWidth());
   ws.RangeFirst = 1;
   ws.RangeLast = ValueListSpectr->RowCountN();
   FillLineCombo();
@@ -317,9 +333,10 @@ void TFrmMAIN::N3Click() {
   }
   N24Click();
   ChartOut->RemoveAllSeries();
+  // The counter shows the spectra on the chart also when the file fails.
+  const ScopeExit count([this] { ShowSpectraCount(); });
   LoadSpectrumFile(ChosenFile(OpenFileDialog));
   RefreshStats();
-  ShowSpectraCount();
 }
 
 void TFrmMAIN::N11Click() {
@@ -374,12 +391,24 @@ void TFrmMAIN::LoadSpectrsFile(const std::string& fileName) {
   });
   TSpectrsReader reader;
   reader.Read(fileName);
+  // Every title is made before the first spectrum is added: a container whose attribute
+  // texts cannot be made is refused whole, as a damaged one is.
+  std::vector<std::string> titles;
+  titles.reserve(static_cast<size_t>(reader.CurveCount()));
+  for (int c = 0; c < reader.CurveCount(); ++c) {
+    try {
+      titles.push_back(reader.Curve(c).attribs.GetAttributesString(reader.Formats()));
+    } catch (ErrorPlace& e) {
+      e.SetFile(fileName);
+      throw;
+    }
+  }
   std::vector<double> xs, ys;
   for (int c = 0; c < reader.CurveCount(); ++c) {
     const TCurve& curve = reader.Curve(c);
     const TXYSpectrData& data = curve.data.GetPointsData();
     if (data.YValues.empty()) continue;
-    const std::string title = curve.attribs.GetAttributesString(reader.Formats());
+    const std::string& title = titles[static_cast<size_t>(c)];
     xs.assign(data.XValues.begin(), data.XValues.end());
     for (const auto& layer : data.YValues) {
       ys.assign(layer.begin(), layer.end());
@@ -470,12 +499,14 @@ void TFrmMAIN::BuildCurvePeaks() {
 
 void TFrmMAIN::N15Click() {
   std::string text = FormatGeneral(ws.PeakTolerance, 15, 0);
-  if (Prompts::Current().InputBox("Погрешность определения пика", "Введите используемую погрешность", text))
-    Prompts::Current().Message("Успешно изменено", MessageIcon::Information);
-  else
-    Prompts::Current().Message(kInputCancelled, MessageIcon::Information);
+  const bool confirmed =
+      Prompts::Current().InputBox("Погрешность определения пика", "Введите используемую погрешность", text);
+  // A text that is not a number changes nothing, and the user is told so rather than
+  // told of a success.
   double v = 0;
-  if (TryParseNumber(text, v)) ws.PeakTolerance = v;
+  const bool applied = confirmed && TryParseNumber(text, v);
+  Prompts::Current().Message(applied ? "Успешно изменено" : kInputCancelled, MessageIcon::Information);
+  if (applied) ws.PeakTolerance = v;
   ShowTolerance();
 }
 
@@ -580,7 +611,11 @@ bool TFrmMAIN::ValueListSpectrKeyPress(QChar c) {
   const char16_t u = c.unicode();
   if (u == 8) {
     const QModelIndex cur = ValueListSpectr->currentIndex();
-    if (cur.isValid() && cur.column() == 0) ValueListSpectr->DeleteRow(cur.row() + 1);
+    if (cur.isValid() && cur.column() == 0) {
+      ValueListSpectr->DeleteRow(cur.row() + 1);
+      ClampRangeToRows(ws, ValueListSpectr->RowCountN());
+      ValueListSpectr->viewport()->update();
+    }
     return true;
   }
   if (u == 13) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/SpectrumFiles.h"
+#include "app/StatsSplitter.h"
 #include "app/Workspace.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
@@ -15,7 +16,6 @@
 class QAction;
 class QComboBox;
 class QMenu;
-class QSplitter;
 class QWidget;
 
 namespace varnel {
@@ -54,7 +54,7 @@ class TFrmMAIN : public QMainWindow {
   TValueListEditor* ValueListSpectr = nullptr;
   QWidget* Panel1 = nullptr;
   Chart* ChartOut = nullptr;
-  QSplitter* Separator = nullptr;
+  StatsSplitter* Separator = nullptr;
   QWidget* Panel2 = nullptr;
   StringGrid* SGStats = nullptr;
   PanelStatusBar* StatusMain = nullptr;

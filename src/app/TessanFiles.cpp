@@ -5,6 +5,7 @@
 #include "app/Tessan.h"
 #include "platform/ErrorGuard.h"
 #include "platform/StringGrid.h"
+#include "text/ScopeExit.h"
 #include "text/TextFile.h"
 
 namespace varnel {
@@ -12,25 +13,31 @@ namespace varnel {
 void TFrmMAIN::AddSpectrumFiles(const std::vector<SpectrumFileRef>& files) {
   ws.ClearPeakIndex();
   bool loaded = false;
+  // The counter shows the spectra on the chart whatever happens below.
+  const ScopeExit count([this] { ShowSpectraCount(); });
   for (const SpectrumFileRef& file : files) {
-    std::string error;
+    std::string error, place;
     try {
       LoadSpectrumFile(file);
       loaded = true;
       continue;
     } catch (const std::exception& e) {
       error = e.what();
+      place = ErrorPlaceText(e);
     } catch (...) {
       error = "Unknown error";
     }
-    if (files.size() > 1) error += "\n" + file.path;
-    ShowGeneralError(error.c_str());
+    // With several files the message names the bad one, unless its detail does.
+    if (files.size() > 1 && place.find(file.path) == std::string::npos) error += "\n" + file.path;
+    if (place.empty())
+      ShowGeneralError(error.c_str());
+    else
+      Prompts::Current().MessageWithDetail(error, place, MessageIcon::Error);
   }
   if (!loaded) return;
   // With the statistics showing spectra, the peaks of all spectra, old and new, are searched again.
   if (!SGStats->Cell(1, 0).empty()) N14Click();
   RefreshStats();
-  ShowSpectraCount();
 }
 
 void TFrmMAIN::AddFiles(const std::vector<std::string>& paths) {

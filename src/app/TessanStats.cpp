@@ -1,5 +1,7 @@
 // The statistics grid of the main window: the handlers read the grid into a StatsTable,
 // let the plain functions of StatsTable.h do the work and write the result back.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
@@ -62,6 +64,15 @@ class EventHook : public QObject {
   std::function<bool(QObject*, QEvent*)> f_;
 };
 
+// True while the focus is with ComboN's own drop-down list (a window of its own, so the
+// widget's ancestry is followed across windows).
+bool FocusStaysInComboN(const QComboBox& combo) {
+  if (combo.view() && combo.view()->isVisible()) return true;
+  for (const QWidget* f = QApplication::focusWidget(); f; f = f->parentWidget())
+    if (f == &combo) return true;
+  return false;
+}
+
 // ComboN's loss of focus, handled once per opening.
 void LeaveComboN(TFrmMAIN& w) {
   if (!w.ComboN->property(kPicking).toBool()) return;
@@ -78,8 +89,10 @@ void TFrmMAIN::ConnectStats() {
   ComboN->installEventFilter(new EventHook(this, [this](QObject*, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
       const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-      // Its own drop-down list or another application taking the focus is no leaving.
-      if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason)
+      // Its own drop-down list or another application taking the focus is no leaving. The
+      // list takes the focus twice when it first opens (the second time for no stated
+      // reason), so the list being open, or the focus going into it, counts as well.
+      if (why != Qt::PopupFocusReason && why != Qt::ActiveWindowFocusReason && !FocusStaysInComboN(*ComboN))
         ErrorGuard([this] { LeaveComboN(*this); });
     }
     return false;

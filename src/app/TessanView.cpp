@@ -7,6 +7,7 @@
 
 #include "app/HelpAndTools.h"
 #include "app/LineTable.h"
+#include "app/StatsSplitter.h"
 #include "app/Tessan.h"
 #include "platform/Chart.h"
 #include "platform/ChartTracer.h"

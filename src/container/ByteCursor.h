@@ -28,6 +28,8 @@ class TByteCursor {
   explicit TByteCursor(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::size_t Left() const { return bytes_.size() - pos_; }
+  // Bytes read so far: the offset of the next byte in the file.
+  std::size_t Pos() const { return pos_; }
   std::size_t Size() const { return bytes_.size(); }
 
   // The next n bytes; the position moves past them.

@@ -46,6 +46,7 @@ void TStringAttribute::Clear() {
 
 void TStringAttribute::Read(TByteCursor& in) {
   Clear();
+  Offset = in.Pos();
   saType = static_cast<std::uint8_t>(in.U32() & 0xFF);
   const std::uint32_t nameBytes = in.U32();
   if (nameBytes > kMaxNameBytes) throw EFileFormatError();
@@ -74,6 +75,15 @@ std::size_t TStringAttribute::NeededPayload() const {
 }
 
 std::string TStringAttribute::ToString(const TLocaleFormats& formats) const {
+  try {
+    return Text(formats);
+  } catch (ErrorPlace& e) {
+    e.SetOffset(static_cast<long long>(Offset));
+    throw;
+  }
+}
+
+std::string TStringAttribute::Text(const TLocaleFormats& formats) const {
   if (pData.size() < NeededPayload()) throw EFileFormatError();
   switch (saType) {
     case saWord:
@@ -201,16 +211,36 @@ void TSpectrsReader::Read(const std::string& filename) {
   try {
     file = ReadWholeFile(filename);
   } catch (const EInOutError&) {
-    throw EInOutError(kNotOpened);
+    EInOutError e(kNotOpened);
+    e.SetFile(filename);
+    throw e;
   }
-  ReadBuffer({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+  try {
+    ReadBuffer({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+  } catch (EFileFormatError& e) {
+    e.SetFile(filename);
+    throw;
+  }
 }
 
 void TSpectrsReader::ReadBuffer(std::span<const std::uint8_t> bytes) {
   TByteCursor in(bytes);
+  try {
+    ReadCurves(in);
+  } catch (EFileFormatError& e) {
+    // The damage was found where the reading stood.
+    e.SetOffset(static_cast<long long>(in.Pos()));
+    throw;
+  }
+}
+
+void TSpectrsReader::ReadCurves(TByteCursor& in) {
   if (in.Left() < kSpectrsMagic.size() ||
-      std::memcmp(in.Take(kSpectrsMagic.size()).data(), kSpectrsMagic.data(), kSpectrsMagic.size()) != 0)
-    throw EFileFormatError();
+      std::memcmp(in.Take(kSpectrsMagic.size()).data(), kSpectrsMagic.data(), kSpectrsMagic.size()) != 0) {
+    EFileFormatError e;
+    e.SetOffset(0);  // not a container at all
+    throw e;
+  }
   const std::int32_t count = in.I32();
   std::vector<TCurve> read;
   if (count > 0) {

@@ -70,7 +70,8 @@ class TStringAttribute final : public IReadableItem {
 
   void Read(TByteCursor& in) override;
   void Clear() override;
-  // The value as text; a date or time that does not exist raises EConvertError.
+  // The value as text; a date or time that does not exist raises EConvertError, which
+  // carries the record's offset.
   std::string ToString(const TLocaleFormats& formats) const;
   // Payload bytes the type needs to be shown (0 for texts and unknown types).
   std::size_t NeededPayload() const;
@@ -79,8 +80,12 @@ class TStringAttribute final : public IReadableItem {
   std::uint8_t saType = saNone;
   std::uint32_t dwFlags = 0xFFFFFFFFu;  // stored, never interpreted
   std::uint32_t dwSize = 0;             // payload size in the file
+  std::size_t Offset = 0;               // where the record starts in the file
   // The payload as read; a comment text gets one NUL code unit after it.
   std::vector<std::uint8_t> pData;
+
+ private:
+  std::string Text(const TLocaleFormats& formats) const;
 };
 
 // Numbered slots 1..Capacity, each empty or holding the record read in that position.
@@ -156,10 +161,11 @@ class TSpectrsReader {
   explicit TSpectrsReader(TLocaleFormats formats);
 
   // Appends the curves of the named file. A file that cannot be opened or read raises
-  // EInOutError "File not found or not opened, sorry:(("; a damaged one EFileFormatError.
-  // Either way the reader keeps what it held.
+  // EInOutError "File not found or not opened, sorry:(("; a damaged one EFileFormatError,
+  // which carries the file's name and the offset where the damage was found. Either way
+  // the reader keeps what it held.
   void Read(const std::string& filename);
-  // The same for a container already in memory.
+  // The same for a container already in memory (the error carries the offset only).
   void ReadBuffer(std::span<const std::uint8_t> bytes);
 
   int CurveCount() const { return static_cast<int>(Curves.size()); }
@@ -173,6 +179,8 @@ class TSpectrsReader {
   const TLocaleFormats& Formats() const { return formats_; }
 
  private:
+  void ReadCurves(TByteCursor& in);
+
   std::vector<TCurve> Curves;
   TLocaleFormats formats_;
 };

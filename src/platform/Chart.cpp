@@ -35,12 +35,11 @@ Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette)
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   legend_ = new QListWidget(this);
-  // No uniform item sizes: the view would size every entry after its last one, and a
-  // short last title would cut the longer titles before it.
   legend_->setSelectionMode(QAbstractItemView::NoSelection);
   legend_->setFocusPolicy(Qt::NoFocus);
   legend_->setFrameShape(QFrame::NoFrame);
   legend_->viewport()->installEventFilter(this);
+  SetUpLegend();
   plot_ = new PlotWidget(this);
   plot_->setNoAntialiasingOnDrag(true);
   plot_->setMouseTracking(true);
@@ -55,8 +54,8 @@ Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette)
   // Our own legend lists the series; QCustomPlot's would cost O(n) per added series.
   plot_->legend->setVisible(false);
   plot_->setAutoAddPlottableToLegend(false);
-  plot_->xAxis->setRange(0, 1);
-  plot_->yAxis->setRange(0, 1);
+  plot_->xAxis->setRange(kInitialRangeLower, kInitialRangeUpper);
+  plot_->yAxis->setRange(kInitialRangeLower, kInitialRangeUpper);
 
   seriesLayer_ = new SeriesLayerable(plot_, this);
   seriesLayer_->setLayer(plot_->layer("main"));
@@ -86,6 +85,7 @@ Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette)
     emit SeriesVisibilityChanged(i, on);
     Repaint();
   });
+  connect(plot_, &QCustomPlot::beforeReplot, this, [this] { FitTickCounts(); });
   SetView3D(true);
 }
 
@@ -133,7 +133,10 @@ void Chart::RemoveSeries(int i) {
   series_.erase(series_.begin() + i);
   for (size_t k = static_cast<size_t>(i); k < series_.size(); ++k) series_[k]->index_ = static_cast<int>(k);
   delete legend_->takeItem(i);
+  legendFull_ = {};
   rangeDirty_ = true;
+  // A zoom into data that is gone means nothing.
+  if (series_.empty()) zoomed_ = false;
   UpdateLegendGeometry();
 }
 
@@ -142,7 +145,9 @@ void Chart::RemoveAllSeries() {
   series_.clear();
   std::fill(paletteUse_.begin(), paletteUse_.end(), 0);
   legend_->clear();
+  legendFull_ = {};
   rangeDirty_ = true;
+  zoomed_ = false;
   UpdateLegendGeometry();
 }
 

@@ -157,9 +157,10 @@ class Chart : public QWidget {
   void SetLegendVisible(bool v);
   bool LegendVisible() const;
   void SetLegendPosition(LegendPosition p);
-  // Entries of the top legend as wide as their titles, so that long titles (fit values) are
-  // never cut; the legend takes up to a third of the chart's height before it scrolls, and
-  // pictures show the titles whole too. Off: entries of one width, titles cut to it, three rows.
+  // Every entry shows its whole title (shortened in the middle only when wider than the
+  // legend). With this on, for titles that carry the values the user is after (fit values),
+  // the top legend grows to a third of the chart's height before it scrolls instead of three
+  // rows.
   void SetLegendFitsTitles(bool on);
   LegendPosition GetLegendPosition() const { return legendPos_; }
   QListWidget* Legend() const { return legend_; }
@@ -247,15 +248,19 @@ class Chart : public QWidget {
   void UpdateLegendItem(int i);
   // The legend's colour swatch of a colour, made once per colour.
   const QIcon& SwatchIcon(const QColor& c);
-  // The width of legend entry i with its whole title, and room for a title in the legend's font.
-  int LegendEntryWidth(int i);
-  int LegendTitleWidth(const QString& title);
   // The first palette colour no series has, from a count per palette colour (O(1) per series).
   QColor NextFreeColor() const;
   void CountColor(const QColor& c, int delta);
   void UpdateRange();
-  // Fits the top legend's height to its rows (one to three) and hides it when empty.
+  // Fewer axis labels when the plotting area is small.
+  void FitTickCounts();
+  // Fits the top legend's height to its rows and hides it when empty.
   void UpdateLegendGeometry();
+  // The legend's entries: sized to their titles, shortened in the middle when too wide.
+  void SetUpLegend();
+  // The widest an entry of the legend may be.
+  int LegendEntryRoom() const;
+  static constexpr int kLegendTopRows = 3;
   // Draws the legend's entries into `area` for Render; returns the rectangle they took.
   QRect PaintLegend(QPainter& painter, const QRect& area) const;
   // Hit test of one series: the point nearest pos on a segment within a few pixels, or -1.
@@ -276,9 +281,14 @@ class Chart : public QWidget {
   int nextOverlayId_ = 1;
   bool rendering_ = false;  // painting off screen: hit-test state stays as on screen
   LegendPosition legendPos_ = LegendPosition::Top;
+  // The top legend's first `entries` entries already fill its `rows` rows at this room.
+  struct LegendFull {
+    int entries = 0;
+    int room = 0;
+    int rows = 0;
+  } legendFull_;
   bool legendWanted_ = true;
   bool legendFitsTitles_ = false;
-  int legendEntryExtra_ = -1;  // width of an entry beyond its title; -1 until measured
   std::unordered_map<QRgb, QIcon> swatches_;
   bool view3D_ = true;
   QColor panel_ = Qt::white;  // the background around the plotting area

@@ -41,6 +41,16 @@ void SetAxisLog(QCPAxis* axis, bool log) {
 }
 }  // namespace
 
+void Chart::FitTickCounts() {
+  // About one bottom label per 90 pixels and one left label per 40, at most the usual
+  // five: in a small window the labels of an axis never run into each other.
+  const QRect r = plot_->axisRect()->rect();
+  const int across = r.width() > 0 ? r.width() : plot_->width();
+  const int down = r.height() > 0 ? r.height() : plot_->height();
+  plot_->xAxis->ticker()->setTickCount(std::clamp(across / 90, 2, 5));
+  plot_->yAxis->ticker()->setTickCount(std::clamp(down / 40, 2, 5));
+}
+
 void Chart::SetLeftAxisLog(bool log) {
   SetAxisLog(plot_->yAxis, log);
   rangeDirty_ = true;
@@ -61,8 +71,13 @@ void Chart::SetView3D(bool on) {
   // The raised look: a grey panel around a white plotting area with a shadowed frame.
   panel_ = on ? QColor(236, 236, 236) : QColor(Qt::white);
   plot_->setBackground(QBrush(panel_));
+  // The legend lies on the chart's own light panel; its text gets a colour to match rather
+  // than the desktop's, which is light on a dark desktop.
   QPalette pal = legend_->palette();
   pal.setColor(QPalette::Base, panel_);
+  pal.setColor(QPalette::Window, panel_);
+  pal.setColor(QPalette::Text, Qt::black);
+  pal.setColor(QPalette::WindowText, Qt::black);
   legend_->setPalette(pal);
   plot_->axisRect()->setBackground(QBrush(Qt::white));
   for (QCPAxis* a : {plot_->xAxis, plot_->yAxis}) {
@@ -117,7 +132,14 @@ void Chart::UpdateRange() {
     }
     y.TakeAll(s->y_, yLog);
   }
-  if (!x.found || !y.found) return;
+  if (!x.found || !y.found) {
+    // An emptied chart goes back to the axes it started with, not those of its last data.
+    if (series_.empty()) {
+      plot_->xAxis->setRange(kInitialRangeLower, kInitialRangeUpper);
+      plot_->yAxis->setRange(kInitialRangeLower, kInitialRangeUpper);
+    }
+    return;
+  }
   if (x.hi > x.lo && markers && !xLog) {
     // Room for the point markers at both ends.
     const double pad = (x.hi - x.lo) * 0.02;

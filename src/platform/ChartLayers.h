@@ -7,6 +7,9 @@
 
 namespace varnel {
 
+// The axes of a chart without series.
+inline constexpr double kInitialRangeLower = 0, kInitialRangeUpper = 1;
+
 // A font sized in pixels of a 96-dpi layout: off screen, text keeps its proportion to the
 // chart whatever the resolution of the device.
 QFont LayoutFont(QFont f);

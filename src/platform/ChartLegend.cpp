@@ -1,31 +1,91 @@
 // The chart's legend: a list of the series with a colour swatch and a visibility check box,
-// at the top (wrapping rows, at most three shown) or at the right.
+// at the top (rows that wrap, at most three shown, or up to a third of the chart's height
+// with SetLegendFitsTitles) or at the right. Every entry is as wide
+// as its title; a title wider than the legend is shortened in the middle and shown whole
+// in the entry's tooltip. Pictures draw the legend the same way (PaintLegend).
 #include <QBoxLayout>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/ChartLayers.h"
 
 namespace varnel {
 
 namespace {
+constexpr int kSwatchWidth = 14, kSwatchHeight = 10;
+
 QPixmap Swatch(const QColor& c) {
-  QPixmap pm(14, 10);
+  QPixmap pm(kSwatchWidth, kSwatchHeight);
   pm.fill(c);
   QPainter p(&pm);
   p.setPen(QColor(80, 80, 80));
-  p.drawRect(0, 0, 13, 9);
+  p.drawRect(0, 0, kSwatchWidth - 1, kSwatchHeight - 1);
   return pm;
 }
 
 int LegendRowHeight(const QListWidget& legend) {
   return legend.fontMetrics().height() + 6;
 }
+
+// Sizes each entry to its title, never wider than the room the legend gives one entry; the
+// view shortens a title that does not fit in the middle (its elide mode).
+class LegendDelegate : public QStyledItemDelegate {
+ public:
+  LegendDelegate(QListWidget* legend, std::function<int()> room)
+      : QStyledItemDelegate(legend), legend_(legend), room_(std::move(room)) {}
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setWidth(std::min(s.width() + kSlack, room_()));
+    s.setHeight(std::max(s.height(), LegendRowHeight(*legend_)));
+    return s;
+  }
+
+  // The size of entry i as the view lays it out.
+  QSize EntrySize(int i) const {
+    QStyleOptionViewItem opt;
+    opt.initFrom(legend_);
+    opt.font = legend_->font();
+    opt.fontMetrics = legend_->fontMetrics();
+    opt.decorationSize = legend_->iconSize();
+    opt.decorationPosition = QStyleOptionViewItem::Left;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return sizeHint(opt, legend_->model()->index(i, 0));
+  }
+
+ private:
+  // A little air after a title, so that neighbours do not touch.
+  static constexpr int kSlack = 8;
+  QListWidget* legend_;
+  std::function<int()> room_;
+};
+
+LegendDelegate& DelegateOf(const QListWidget& legend) {
+  return *static_cast<LegendDelegate*>(legend.itemDelegate());
+}
 }  // namespace
+
+void Chart::SetUpLegend() {
+  legend_->setItemDelegate(new LegendDelegate(legend_, [this] { return LegendEntryRoom(); }));
+  legend_->setTextElideMode(Qt::ElideMiddle);
+  legend_->setIconSize(QSize(kSwatchWidth, kSwatchHeight));
+  legend_->setUniformItemSizes(false);
+  legend_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  legend_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+int Chart::LegendEntryRoom() const {
+  if (legendPos_ == LegendPosition::Right) return std::max(1, legend_->viewport()->width());
+  // The chart's width less the legend's frame and a scroll bar, which may come and go.
+  const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  return std::max(1, width() - 2 * legend_->frameWidth() - scrollBar - 2 * legend_->spacing());
+}
 
 const QIcon& Chart::SwatchIcon(const QColor& c) {
   auto it = swatches_.find(c.rgba());
@@ -33,27 +93,9 @@ const QIcon& Chart::SwatchIcon(const QColor& c) {
   return it->second;
 }
 
-int Chart::LegendTitleWidth(const QString& title) {
-  return legend_->fontMetrics().horizontalAdvance(title) + 2;
-}
-
-int Chart::LegendEntryWidth(int i) {
-  QListWidgetItem* item = legend_->item(i);
-  const int text = LegendTitleWidth(item->text());
-  if (legendEntryExtra_ < 0) {
-    // Check box, swatch and margins, as the list's own delegate lays them out; measured once.
-    item->setSizeHint(QSize());
-    legendEntryExtra_ = legend_->sizeHintForIndex(legend_->model()->index(i, 0)).width() - text + 4;
-  }
-  return text + legendEntryExtra_;
-}
-
 void Chart::SetLegendFitsTitles(bool on) {
   legendFitsTitles_ = on;
-  legendEntryExtra_ = -1;
-  SetLegendPosition(legendPos_);
-  for (int i = 0; i < legend_->count(); ++i)
-    legend_->item(i)->setSizeHint(on ? QSize(LegendEntryWidth(i), LegendRowHeight(*legend_)) : QSize());
+  legendFull_ = {};
   UpdateLegendGeometry();
 }
 
@@ -62,12 +104,16 @@ void Chart::UpdateLegendItem(int i) {
   const ChartSeries& s = Series(i);
   legend_->blockSignals(true);
   QListWidgetItem* item = legend_->item(i);
-  item->setText(QString::fromStdString(s.title_));
+  const QString title = QString::fromStdString(s.title_);
+  item->setText(title);
+  // The whole title, also when the entry shows it shortened.
+  item->setToolTip(title);
   item->setIcon(SwatchIcon(s.color_));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   item->setCheckState(s.visible_ ? Qt::Checked : Qt::Unchecked);
-  if (legendFitsTitles_) item->setSizeHint(QSize(LegendEntryWidth(i), LegendRowHeight(*legend_)));
   legend_->blockSignals(false);
+  // A new title among the entries that fill the rows may change how many rows they fill.
+  if (i < legendFull_.entries) legendFull_ = {};
 }
 
 void Chart::SetLegendVisible(bool v) {
@@ -82,42 +128,43 @@ void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
   // The height is set before the legend is shown: showing it lays the chart out at once,
   // and a legend of the wrong height would cost a drawing of the whole plot at that size.
-  if (show && legendPos_ == LegendPosition::Top) {
-    const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int available = width() - scrollBar - 4;
-    int needed = 1, rowHeight = 0, maxRows = 3;
-    if (legendFitsTitles_) {
-      // The rows the entries flow into, counted until they are more than the legend shows.
-      rowHeight = LegendRowHeight(*legend_) + legend_->spacing();
-      maxRows = std::max(1, height() / 3 / rowHeight);
+  if (show && legendPos_ == LegendPosition::Top)
+    [&] {
+      const int room = LegendEntryRoom();
       const int spacing = legend_->spacing();
+      int rowH = LegendRowHeight(*legend_);
+      // Three rows, or with titles that carry values a third of the chart's height.
+      const int maxRows = legendFitsTitles_ ? std::max(1, height() / 3 / (rowH + spacing)) : kLegendTopRows;
+      // Once the first entries fill every row, later entries change nothing: adding thousands
+      // of series measures a handful of titles, not all of them each time.
+      if (legendFull_.entries > 0 && legendFull_.room == room && legendFull_.rows == maxRows &&
+          legend_->count() >= legendFull_.entries)
+        return;
+      legendFull_ = {};
+      // The rows the entries flow into, counted until there are more than the legend shows.
+      const LegendDelegate& delegate = DelegateOf(*legend_);
+      int needed = 1;
       for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
-        const int w = legend_->item(i)->sizeHint().width() + spacing;
-        if (x > 0 && x + w > available) {
-          ++needed;
+        const QSize e = delegate.EntrySize(i);
+        rowH = std::max(rowH, e.height());
+        const int w = e.width() + spacing;
+        if (x > 0 && x + w > room) {
+          if (++needed > maxRows) legendFull_ = {i + 1, room, maxRows};
           x = 0;
         }
         x += w;
       }
-    } else {
-      const QSize cell = legend_->gridSize();
-      rowHeight = cell.height();
-      const int perRow = std::max(1, available / std::max(1, cell.width()));
-      needed = (legend_->count() + perRow - 1) / perRow;
-    }
-    const int rows = std::clamp(needed, 1, maxRows);
-    // Whole rows only; more scroll.
-    const Qt::ScrollBarPolicy policy = needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (legend_->verticalScrollBarPolicy() != policy) legend_->setVerticalScrollBarPolicy(policy);
-    const int h = rows * rowHeight + 2 * legend_->frameWidth();
-    if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
-  }
+      const int rows = std::clamp(needed, 1, maxRows);
+      // Whole rows; more scroll.
+      const int h = rows * (rowH + spacing) + spacing + 2 * legend_->frameWidth();
+      if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
+    }();
   if (legend_->isHidden() == show) legend_->setVisible(show);
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {
   legendPos_ = p;
-  const int rowHeight = legend_->fontMetrics().height() + 6;
+  legendFull_ = {};
   if (p == LegendPosition::Top) {
     layout_->setDirection(QBoxLayout::TopToBottom);
     legend_->setFlow(QListView::LeftToRight);
@@ -125,15 +172,14 @@ void Chart::SetLegendPosition(LegendPosition p) {
     legend_->setResizeMode(QListView::Adjust);
     legend_->setMinimumWidth(0);
     legend_->setMaximumWidth(QWIDGETSIZE_MAX);
-    legend_->setGridSize(legendFitsTitles_ ? QSize() : QSize(150, rowHeight));
   } else {
     layout_->setDirection(QBoxLayout::RightToLeft);
     legend_->setFlow(QListView::TopToBottom);
     legend_->setWrapping(false);
+    legend_->setResizeMode(QListView::Adjust);
     legend_->setMinimumHeight(0);
     legend_->setMaximumHeight(QWIDGETSIZE_MAX);
     legend_->setFixedWidth(170);
-    legend_->setGridSize(QSize());
   }
   UpdateLegendGeometry();
 }
@@ -146,11 +192,8 @@ QRect Chart::PaintLegend(QPainter& painter, const QRect& area) const {
   const int rowH = fm.height() + 6, swatchW = 14, gap = 6, pad = 4;
   const bool top = legendPos_ == LegendPosition::Top;
   const int rows = std::max(1, (area.height() - 2 * pad) / rowH);
-  // Titles longer than a third of the width (or the legend's width at the right) are
-  // shortened in the middle.
-  const int textMax =
-      (top ? (legendFitsTitles_ ? area.width() - 2 * pad : std::max(80, area.width() / 3)) : area.width()) -
-      swatchW - gap - 3 * pad;
+  // As on screen: a title wider than the legend is shortened in the middle.
+  const int textMax = std::max(1, area.width() - swatchW - gap - 5 * pad);
   struct Entry {
     QRect box;
     QString text;

@@ -71,19 +71,27 @@ void Prompts::Install(Prompts* p) {
 }
 
 void QtPrompts::Message(const std::string& text, MessageIcon icon) {
-  const QString title = QApplication::applicationName();
-  QWidget* parent = QApplication::activeWindow();
+  MessageWithDetail(text, {}, icon);
+}
+
+void QtPrompts::MessageWithDetail(const std::string& text, const std::string& detail, MessageIcon icon) {
+  QMessageBox::Icon kind = QMessageBox::Information;
   switch (icon) {
     case MessageIcon::Information:
-      QMessageBox::information(parent, title, Q(text));
+      kind = QMessageBox::Information;
       break;
     case MessageIcon::Warning:
-      QMessageBox::warning(parent, title, Q(text));
+      kind = QMessageBox::Warning;
       break;
     case MessageIcon::Error:
-      QMessageBox::critical(parent, title, Q(text));
+      kind = QMessageBox::Critical;
       break;
   }
+  QMessageBox box(kind, QApplication::applicationName(), Q(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  // The detail stands in view under the text, so the user need not open anything to see it.
+  if (!detail.empty()) box.setInformativeText(Q(detail));
+  box.exec();
 }
 
 bool QtPrompts::Question(const std::string& text) {

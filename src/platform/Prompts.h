@@ -27,7 +27,7 @@ struct FileDialogState {
   // The folder the dialog opens in while fileName has no folder of its own; kept between
   // runs by the desk memory. The process's current directory is never changed.
   std::string folder;
-  int filterIndex = 1;     // 1-based, in and out
+  int filterIndex = 1;  // 1-based, in and out
   bool overwritePrompt = false;
   // Called with the new 1-based index when the user picks another file type.
   std::function<void(int)> onTypeChange;
@@ -37,6 +37,9 @@ class Prompts {
  public:
   virtual ~Prompts() = default;
   virtual void Message(const std::string& text, MessageIcon icon) = 0;
+  // A message with a detail under its text (such as the file and line an error was found
+  // at); an empty detail shows the message alone.
+  virtual void MessageWithDetail(const std::string& text, const std::string& detail, MessageIcon icon) = 0;
   // A question with the buttons "Да" and "Нет" ("Нет" is the default and the answer of
   // Escape); true for "Да".
   virtual bool Question(const std::string& text) = 0;
@@ -60,6 +63,7 @@ class Prompts {
 class QtPrompts : public Prompts {
  public:
   void Message(const std::string& text, MessageIcon icon) override;
+  void MessageWithDetail(const std::string& text, const std::string& detail, MessageIcon icon) override;
   bool Question(const std::string& text) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& text) override;
   bool OpenFile(FileDialogState& dlg) override;
@@ -79,6 +83,7 @@ class ScriptedPrompts : public Prompts {
   struct Shown {
     std::string text;
     MessageIcon icon;
+    std::string detail;  // empty for a message without one
   };
   struct FileAnswer {
     std::string path;
@@ -104,8 +109,12 @@ class ScriptedPrompts : public Prompts {
   int beeps = 0;
 
   std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }
+  std::string LastDetail() const { return messages.empty() ? std::string() : messages.back().detail; }
 
-  void Message(const std::string& text, MessageIcon icon) override { messages.push_back({text, icon}); }
+  void Message(const std::string& text, MessageIcon icon) override { messages.push_back({text, icon, {}}); }
+  void MessageWithDetail(const std::string& text, const std::string& detail, MessageIcon icon) override {
+    messages.push_back({text, icon, detail});
+  }
   bool Question(const std::string& text) override;
   bool InputBox(const std::string& caption, const std::string& prompt, std::string& text) override;
   bool OpenFile(FileDialogState& dlg) override { return File(dlg); }

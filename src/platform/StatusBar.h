@@ -1,5 +1,6 @@
 #pragma once
-// A status bar of fixed-width text panels.
+// A status bar of text panels. Each panel but the last keeps its design width, and grows
+// when its text in the current font needs more, so no text is cut.
 #include <QStatusBar>
 #include <initializer_list>
 #include <string>
@@ -17,9 +18,18 @@ class PanelStatusBar : public QStatusBar {
   void SetPanelText(int i, const std::string& text);
   std::string PanelText(int i) const;
   int PanelCount() const { return static_cast<int>(panels_.size()); }
+  // The width panel i has now.
+  int PanelWidth(int i) const;
+
+ protected:
+  void changeEvent(QEvent* ev) override;
 
  private:
+  // Gives panel i the width its text needs, at least its design width.
+  void FitPanel(size_t i);
+
   std::vector<QLabel*> panels_;
+  std::vector<int> widths_;
 };
 
 }  // namespace varnel

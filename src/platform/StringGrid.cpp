@@ -1,5 +1,6 @@
 #include "platform/StringGrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 
 namespace varnel {
@@ -67,7 +68,20 @@ std::string StringGrid::Cell(int col, int row) const {
 void StringGrid::SetCell(int col, int row, const std::string& text) {
   if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount()) return;
   if (!item(row, col)) StyleRow(row);  // makes the row's items with their look
-  item(row, col)->setText(QString::fromStdString(text));
+  const QString t = QString::fromStdString(text);
+  item(row, col)->setText(t);
+  // A header is never cut: its column grows to the header's text in the grid's font.
+  if (row < fixedRows_ && !t.isEmpty()) {
+    const int needed = fontMetrics().horizontalAdvance(t) + kHeaderPad;
+    if (columnWidth(col) < needed) setColumnWidth(col, needed);
+  }
+}
+
+void StringGrid::changeEvent(QEvent* ev) {
+  QTableWidget::changeEvent(ev);
+  // Cells keep the colours they were given; a new palette gives them new ones.
+  if (ev->type() == QEvent::PaletteChange)
+    for (int r = 0; r < rowCount(); ++r) StyleRow(r);
 }
 
 void StringGrid::ClearCells() {
@@ -85,12 +99,15 @@ QPoint StringGrid::CellAt(QPoint viewportPos) const {
 
 void StringGrid::Style(QTableWidgetItem& it, int row, int col) const {
   if (row < fixedRows_ || col < fixedCols_) {
+    // Fixed cells take the colours of buttons as a pair, so the text reads on any palette.
     it.setBackground(palette().button());
+    it.setForeground(palette().buttonText());
     QFont f = it.font();
     f.setBold(false);
     it.setFont(f);
     it.setFlags(Qt::ItemIsEnabled);
   } else {
+    it.setForeground(QBrush());
     it.setBackground(QBrush());
     it.setFlags(editable_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
                           : Qt::ItemIsEnabled | Qt::ItemIsSelectable);

@@ -34,7 +34,12 @@ class StringGrid : public QTableWidget {
   // The cell under a position of the viewport, (-1, -1) outside the cells.
   QPoint CellAt(QPoint viewportPos) const;
 
+ protected:
+  void changeEvent(QEvent* ev) override;
+
  private:
+  // Room beside a header's text: the cell's margins and a little air.
+  static constexpr int kHeaderPad = 12;
   void StyleRow(int row);
   void Style(QTableWidgetItem& it, int row, int col) const;
   QTableWidgetItem* NewItem(int row, int col) const;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -230,7 +231,7 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) 
   if (::rename(tmpName.c_str(), target.c_str()) != 0) fail(errno);
 }
 
-TextFileReader::TextFileReader(const std::string& path) : text_(ReadWholeFile(path)) {}
+TextFileReader::TextFileReader(const std::string& path) : path_(path), text_(ReadWholeFile(path)) {}
 
 TextFileReader TextFileReader::FromText(std::string text) {
   TextFileReader r;
@@ -244,7 +245,10 @@ bool TextFileReader::SkipSeparators() {
   size_t p = pos_;
   while (p < n && IsSeparator(data[p])) {
     // A NUL byte is never part of a text file: the file is binary or damaged.
-    if (data[p] == '\0') throw EInOutError::InvalidNumericInput();
+    if (data[p] == '\0') {
+      pos_ = p;
+      throw EInOutError::InvalidNumericInput();
+    }
     ++p;
   }
   pos_ = p;
@@ -259,9 +263,16 @@ std::string_view TextFileReader::NextToken() {
   const size_t start = p;
   const size_t limit = n - p > kMaxToken ? p + kMaxToken : n;
   while (p < limit && !IsSeparator(data[p])) ++p;
-  if (p < n && data[p] == '\0') throw EInOutError::InvalidNumericInput();
   pos_ = p;
+  if (p < n && data[p] == '\0') throw EInOutError::InvalidNumericInput();
   return std::string_view(data + start, p - start);
+}
+
+void TextFileReader::MarkPlace(ErrorPlace& place) const {
+  // Counted only when something failed; reading never keeps track of lines.
+  const size_t at = std::min(pos_, text_.size());
+  place.SetLine(1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+  if (!path_.empty()) place.SetFile(path_);
 }
 
 double TextFileReader::NumberHere() {
@@ -293,16 +304,26 @@ double TextFileReader::NumberHere() {
 }
 
 double TextFileReader::ReadNumberToken() {
-  if (!SkipSeparators()) return 0;
-  return NumberHere();
+  try {
+    if (!SkipSeparators()) return 0;
+    return NumberHere();
+  } catch (EInOutError& e) {
+    MarkPlace(e);
+    throw;
+  }
 }
 
 long long TextFileReader::ReadIntegerToken() {
-  const std::string_view tok = NextToken();
-  if (tok.empty()) return 0;
-  long long v = 0;
-  if (!TryParseInteger(tok, v)) throw EInOutError::InvalidNumericInput();
-  return v;
+  try {
+    const std::string_view tok = NextToken();
+    if (tok.empty()) return 0;
+    long long v = 0;
+    if (!TryParseInteger(tok, v)) throw EInOutError::InvalidNumericInput();
+    return v;
+  } catch (EInOutError& e) {
+    MarkPlace(e);
+    throw;
+  }
 }
 
 void TextFileReader::SkipLine() {
@@ -311,6 +332,15 @@ void TextFileReader::SkipLine() {
 }
 
 void TextFileReader::ReadPairs(std::vector<double>& xs, std::vector<double>& ys) {
+  try {
+    ReadAllPairs(xs, ys);
+  } catch (EInOutError& e) {
+    MarkPlace(e);
+    throw;
+  }
+}
+
+void TextFileReader::ReadAllPairs(std::vector<double>& xs, std::vector<double>& ys) {
   // Real files hold eight or more bytes per number; reserving avoids regrowth on big files.
   const size_t guess = (text_.size() - pos_) / 16 + 1;
   xs.reserve(xs.size() + guess);

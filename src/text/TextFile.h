@@ -32,7 +32,8 @@ std::string ReadFileStart(const std::string& path, std::size_t n);
 void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode = -1);
 
 // Reader of number tokens. Everything with a code of 32 or less separates tokens; a token
-// is at most 64 characters; "." is the decimal point whatever the locale.
+// is at most 64 characters; "." is the decimal point whatever the locale. A bad token's
+// error carries the file's name (when read from a file) and the token's line.
 class TextFileReader {
  public:
   explicit TextFileReader(const std::string& path);
@@ -60,7 +61,11 @@ class TextFileReader {
   std::string_view NextToken();
   // The number token that starts at the current position (not a separator).
   double NumberHere();
+  // Adds the file and the line of the current position to an error leaving the reader.
+  void MarkPlace(class ErrorPlace& place) const;
+  void ReadAllPairs(std::vector<double>& xs, std::vector<double>& ys);
 
+  std::string path_;
   std::string text_;
   size_t pos_ = 0;
 };

@@ -83,11 +83,9 @@ TEST(Chooser, OkWritesTheFormulaText) {
     const char* typed;  // function text, nullptr for the list's entry
     const char* formula;
   } cases[] = {
-      {false, 2, 1, 3, nullptr, "2*[1]/[3]"},
-      {false, 1.5, 3, 2, nullptr, "1.5*[3]/[2]"},
-      {false, -0.25, 2, 2, nullptr, "-0.25*[2]/[2]"},
-      {true, 2, 1, 3, nullptr, "Average"},
-      {true, 2, 1, 3, "Median", "Median"},
+      {false, 2, 1, 3, nullptr, "2*[1]/[3]"},         {false, 1.5, 3, 2, nullptr, "1.5*[3]/[2]"},
+      {false, -0.25, 2, 2, nullptr, "-0.25*[2]/[2]"}, {true, 2, 1, 3, nullptr, "Average"},
+      {true, 2, 1, 3, "  Average ", "  Average "},  // the text as typed
   };
   for (const Case& k : cases) {
     Workspace ws = WithSpectra(3);

@@ -29,7 +29,8 @@ TEST_F(ContainerLoading, EveryLayerOfEveryCurveBecomesASpectrum) {
   Add(WriteSpectrs(dir, "two.spectrs", f), 2);
 
   ASSERT_EQ(chart().SeriesCount(), 5);
-  const char* titles[] = {"first.txt", "Проба 1  Дата:", "Проба 1  Дата:", "Проба 1  Дата:", "Проба 2  Дата:"};
+  const char* titles[] = {"first.txt",
+                          "Проба 1  Дата:", "Проба 1  Дата:", "Проба 1  Дата:", "Проба 2  Дата:"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(chart().Series(i).Title(), titles[i]);
     EXPECT_EQ(chart().Series(i).Tag(), i);
@@ -80,6 +81,53 @@ TEST_F(ContainerLoading, DamagedOrMissingFilesAddNothing) {
   EXPECT_EQ(prompts.LastMessage(), "File not found or not opened, sorry:((");
   ASSERT_EQ(chart().SeriesCount(), 1);
   EXPECT_EQ(w->StatusMain->PanelText(1), "Спектров загружено: 1");
+}
+
+TEST_F(ContainerLoading, AContainerWhoseTitlesCannotBeMadeIsRefusedWhole) {
+  Start();
+  Open(Spectrum("first.txt", {{1, 1}, {2, 2}}));
+  SpectrsFile f;
+  for (int c = 0; c < 3; ++c)
+    f.Curves.push_back(Curve("Серия " + std::to_string(c), {1, 2}, {{1, 2}, {3, 4}}));
+  // The fourth curve's date is 30 February.
+  f.Curves.push_back(Curve("Серия 3", {1, 2}, {{1, 2}}));
+  f.Curves.back().Attributes.push_back(SpectrsRecord::Date("Дата съёмки", 2013, 2, 30));
+  const std::string path = WriteSpectrs(dir, "bad-date.spectrs", f);
+
+  Add(path, 2);
+  EXPECT_EQ(prompts.LastMessage(), "Invalid argument to date encode");
+  EXPECT_EQ(chart().SeriesCount(), 1) << "no spectrum of the refused container";
+  EXPECT_EQ(w->StatusMain->PanelText(1), "Спектров загружено: 1");
+  // The detail names the file and the offset of the date's record.
+  const std::string bytes = BuildSpectrs(f);
+  const size_t name = bytes.find(Utf8ToUtf16Le("Дата съёмки"));
+  ASSERT_NE(name, std::string::npos);
+  EXPECT_EQ(prompts.LastDetail(),
+            "Файл: " + path + "\nСмещение от начала файла: " + std::to_string(name - 8) + " байт");
+
+  // "Открыть" empties the chart first; the counter follows it although the file fails.
+  prompts.messages.clear();
+  ErrorGuard([&] { Open(path, 2); });
+  EXPECT_EQ(prompts.LastMessage(), "Invalid argument to date encode");
+  EXPECT_EQ(chart().SeriesCount(), 0);
+  EXPECT_EQ(w->StatusMain->PanelText(1), "Спектров загружено: 0");
+}
+
+TEST_F(ContainerLoading, ADamagedContainerSaysWhereTheDamageIs) {
+  Start();
+  SpectrsFile f;
+  f.Curves.push_back(Curve("c", {1, 2}, {{1, 2}}));
+  const std::string whole = BuildSpectrs(f);
+  // Cut inside the Y layer: the reader finds the damage at the point block's size check,
+  // which stands right after the plug-in count.
+  const std::string cut = whole.substr(0, whole.size() - 2);
+  const std::string path = dir.Write("cut.spectrs", cut);
+  Add(path, 2);
+  EXPECT_EQ(prompts.LastMessage(), "Wrong file format");
+  const size_t pointBlock = whole.size() - 4 * 4 - 12;  // X and one layer of 2 floats, 3 words
+  EXPECT_EQ(prompts.LastDetail(),
+            "Файл: " + path + "\nСмещение от начала файла: " + std::to_string(pointBlock + 12) + " байт");
+  EXPECT_EQ(chart().SeriesCount(), 0);
 }
 
 }  // namespace

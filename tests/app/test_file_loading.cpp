@@ -92,9 +92,11 @@ TEST_F(FileLoading, ABadFileIsReportedAndTheOthersStillLoad) {
   // The missing file is found out before anything is read; each error names its file.
   ASSERT_EQ(prompts.messages.size(), 3u);
   EXPECT_EQ(prompts.messages[0].text, "Файл не найден: " + missing);
-  EXPECT_EQ(prompts.messages[1].text, "Invalid numeric input\n" + bad);
+  EXPECT_EQ(prompts.messages[1].text, "Invalid numeric input");
+  EXPECT_EQ(prompts.messages[1].detail, "Файл: " + bad + "\nСтрока: 2");
   EXPECT_EQ(prompts.messages[1].icon, MessageIcon::Error);
-  EXPECT_EQ(prompts.messages[2].text, "Wrong file format\n" + damaged);
+  EXPECT_EQ(prompts.messages[2].text, "Wrong file format");
+  EXPECT_EQ(prompts.messages[2].detail, "Файл: " + damaged + "\nСмещение от начала файла: 0 байт");
 }
 
 TEST_F(FileLoading, ALoneBadFileGivesTheUsualMessageAndChangesNothingElse) {

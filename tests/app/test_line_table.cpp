@@ -14,9 +14,9 @@ TEST(LineTableFile, ReadingRules) {
   } cases[] = {
       {"656.28\r\n486.13\r\n434.05\r\n", {"656.28", "486.13", "434.05"}},
       {"656.280 and more text\r\n", {"656.28"}},
-      {"1\r\n\r\n2\r\n", {"1", "2"}},         // a blank line between numbers is skipped
-      {"1\r\n2\r\n\r\n", {"1", "2", "0"}},    // a blank line after the last line end adds 0
-      {"\r\n", {"0"}},                          // the file of an empty table
+      {"1\r\n\r\n2\r\n", {"1", "2"}},       // a blank line between numbers is skipped
+      {"1\r\n2\r\n\r\n", {"1", "2", "0"}},  // a blank line after the last line end adds 0
+      {"\r\n", {"0"}},                      // the file of an empty table
       {"5e2\r\n-1.5", {"500", "-1.5"}},
       {"", {}},
   };
@@ -57,8 +57,8 @@ TEST_F(LineTable, KeyFilter) {
   struct {
     char16_t c;
     bool accepted;
-  } cases[] = {{'5', true}, {'0', true}, {'.', true}, {',', true}, {'a', false}, {'-', false},
-               {'e', false}, {' ', false}, {u'ж', false}, {13, true}};
+  } cases[] = {{'5', true},  {'0', true},  {'.', true},  {',', true},   {'a', false},
+               {'-', false}, {'e', false}, {' ', false}, {u'ж', false}, {13, true}};
   for (const auto& c : cases) EXPECT_EQ(w->ValueListSpectrKeyPress(QChar(c.c)), c.accepted) << int(c.c);
 }
 
@@ -72,7 +72,7 @@ TEST_F(LineTable, BackspaceOnAKeyCellDeletesTheRowAndEnterRenumbers) {
   ASSERT_EQ(w->ValueListSpectr->RowCountN(), 2);
   EXPECT_EQ(w->ValueListSpectr->Key(2), "3");  // keys keep their numbers until renumbered
   EXPECT_EQ(w->ValueListSpectr->Value(2), "3");
-  EXPECT_EQ(w->ws.RangeLast, 3);  // the range is not touched by deletions
+  EXPECT_EQ(w->ws.RangeLast, 2);  // the range ends stay within the table
   w->ValueListSpectrKeyPress(QChar(13));
   EXPECT_EQ(w->ValueListSpectr->Key(2), "2");
   // Deleting every row leaves one blank row.
@@ -82,11 +82,49 @@ TEST_F(LineTable, BackspaceOnAKeyCellDeletesTheRowAndEnterRenumbers) {
   EXPECT_EQ(w->ValueListSpectr->Value(1), "");
 }
 
+TEST(RangeClamp, EndsStayWithinTheTableAndAnEmptiedRangeBecomesTheWholeTable) {
+  struct {
+    int first, last, rows;
+    int wantFirst, wantLast;
+  } cases[] = {
+      {1, 5, 5, 1, 5},                   // nothing to do
+      {2, 5, 4, 2, 4},                   // the last end follows the table's end
+      {3, 3, 3, 3, 3}, {4, 6, 4, 4, 4},  // one row of the range is left
+      {5, 7, 3, 1, 3},                   // no row of the range is left: the whole table
+      {2, 4, 1, 1, 1}, {1, 1, 0, 1, 1},  // an emptied table still shows one blank row
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    ws.RangeFirst = c.first;
+    ws.RangeLast = c.last;
+    ClampRangeToRows(ws, c.rows);
+    EXPECT_EQ(ws.RangeFirst, c.wantFirst) << c.first << ".." << c.last << " in " << c.rows;
+    EXPECT_EQ(ws.RangeLast, c.wantLast) << c.first << ".." << c.last << " in " << c.rows;
+  }
+}
+
+TEST_F(LineTable, DeletingTheLastRowsKeepsThePeakSearchWorking) {
+  Start("450\r\n460\r\n470\r\n");
+  Open(PeakSpectrum("a.txt", {{450, 100}, {460, 200}, {470, 300}}));
+  for (int row : {3, 2}) {
+    w->ValueListSpectr->setCurrentCell(row - 1, 0);
+    EXPECT_TRUE(w->ValueListSpectrKeyPress(QChar(8)));
+  }
+  ASSERT_EQ(w->ValueListSpectr->RowCountN(), 1);
+  EXPECT_EQ(w->ws.RangeFirst, 1);
+  EXPECT_EQ(w->ws.RangeLast, 1);
+  w->N14Click();  // no row beyond the table is read
+  EXPECT_TRUE(prompts.messages.empty());
+  ASSERT_EQ(w->ws.CurvePeaksList.size(), 1u);
+  ASSERT_EQ(w->ws.CurvePeaksList[0].points.size(), 1u);
+  EXPECT_NEAR(w->ws.CurvePeaksList[0].points[0].x, 450, 1e-6);
+}
+
 TEST(RangeDrag, Steps) {
   Workspace ws;
   ws.RangeFirst = 1;
   ws.RangeLast = 5;
-  EXPECT_FALSE(RangeDragDown(ws, 3, true));  // not an end row
+  EXPECT_FALSE(RangeDragDown(ws, 3, true));   // not an end row
   EXPECT_FALSE(RangeDragDown(ws, 1, false));  // not the left button
   EXPECT_FALSE(ws.RangeDragging);
 
@@ -140,7 +178,9 @@ class LineTableDrag : public MainWindowTest {
     Open(PeakSpectrum("a.txt", {{470, 100}}));
     w->ws.RangeLast = 5;
   }
-  QPoint Row(int r) const { return w->ValueListSpectr->visualItemRect(w->ValueListSpectr->item(r - 1, 1)).center(); }
+  QPoint Row(int r) const {
+    return w->ValueListSpectr->visualItemRect(w->ValueListSpectr->item(r - 1, 1)).center();
+  }
 };
 
 TEST_F(LineTableDrag, CommitRunsThePeakSearch) {

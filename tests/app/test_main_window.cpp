@@ -1,7 +1,7 @@
+#include <qcustomplot.h>
 #include <QApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <qcustomplot.h>
 
 #include "MainWindowFixture.h"
 #include "app/LineTable.h"
@@ -57,6 +57,7 @@ TEST_F(MainWindow, UnreadableLineTableIsReportedAndTheRestOfTheStartRuns) {
   Start("656.28\r\n486,13\r\n434.05\r\n");
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, "Invalid numeric input");
+  EXPECT_EQ(prompts.messages[0].detail, "Файл: TableValues.txt\nСтрока: 2");
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
   EXPECT_EQ(w->ValueListSpectr->RowCountN(), 1);
   EXPECT_EQ(w->ValueListSpectr->Value(1), "656.28");
@@ -107,7 +108,8 @@ TEST_F(MainWindow, OpenReplacesAndAddKeeps) {
   EXPECT_EQ(chart().Series(0).Title(), "b.txt");
   EXPECT_EQ(chart().Series(0).Tag(), 0);  // the reset started the tags again
   EXPECT_EQ(prompts.fileDialogs.back().title, "Выберите файл спектра");
-  EXPECT_EQ(prompts.fileDialogs.back().filter, "Текстовые файлы (*.txt)|*.txt|Файлы спектра (*.spectrs)|*.spectrs");
+  EXPECT_EQ(prompts.fileDialogs.back().filter,
+            "Текстовые файлы (*.txt)|*.txt|Файлы спектра (*.spectrs)|*.spectrs");
 }
 
 TEST_F(MainWindow, CancelledDialogChangesNothing) {
@@ -126,14 +128,22 @@ TEST_F(MainWindow, CancelledDialogChangesNothing) {
 TEST_F(MainWindow, BadSpectrumFileAddsNothingAndReportsTheError) {
   Start();
   Open(Spectrum("good.txt", {{1, 1}, {2, 2}}));
-  const std::string badFiles[] = {"1,5 2\r\n", "1 2\r\nabc 4\r\n", "\x7f\x45\x4c\x46\x02\x01",
-                                  std::string("1 2\0\0\0", 6)};
-  for (const std::string& text : badFiles) {
-    const std::string bad = dir.Write("bad.txt", text);
+  // The message keeps its text; its detail names the file and the line of the bad token.
+  const struct {
+    std::string text;
+    int line;
+  } badFiles[] = {{"1,5 2\r\n", 1},
+                  {"1 2\r\nabc 4\r\n", 2},
+                  {"500 1\n501 2\n502 3\r\n503 4\r\n\r\n504 x5\r\n", 6},
+                  {"\x7f\x45\x4c\x46\x02\x01", 1},
+                  {std::string("1 2\r\n3 4\0\0\0", 11), 2}};
+  for (const auto& c : badFiles) {
+    const std::string bad = dir.Write("bad.txt", c.text);
     prompts.files.push_back(ScriptedPrompts::FileAnswer{bad, 1});
     ErrorGuard([&] { w->N11Click(); });
-    EXPECT_EQ(prompts.LastMessage(), "Invalid numeric input") << text;
-    EXPECT_EQ(chart().SeriesCount(), 1) << text;
+    EXPECT_EQ(prompts.LastMessage(), "Invalid numeric input") << c.text;
+    EXPECT_EQ(prompts.LastDetail(), "Файл: " + bad + "\nСтрока: " + std::to_string(c.line)) << c.text;
+    EXPECT_EQ(chart().SeriesCount(), 1) << c.text;
   }
   // A missing file (a typed name) adds nothing and says nothing.
   const size_t shown = prompts.messages.size();
@@ -174,6 +184,37 @@ TEST_F(MainWindow, ResetCommands) {
   }
 }
 
+TEST_F(MainWindow, AnEmptiedChartReturnsToItsInitialAxes) {
+  Start("1\r\n");
+  const QCPRange initialX = chart().Plot()->xAxis->range(), initialY = chart().Plot()->yAxis->range();
+  using Empty = void (TFrmMAIN::*)();
+  for (Empty empty : {&TFrmMAIN::N24Click, &TFrmMAIN::N12Click}) {
+    Open(Spectrum("a.txt", {{400, 10}, {500, 2000}, {600, 30}}));
+    chart().RepaintNow();
+    ASSERT_GT(chart().Plot()->xAxis->range().upper, 500);
+    (w->*empty)();  // Сбросить всё, Очистить
+    chart().RepaintNow();
+    EXPECT_EQ(chart().Plot()->xAxis->range(), initialX);
+    EXPECT_EQ(chart().Plot()->yAxis->range(), initialY);
+  }
+  EXPECT_EQ(initialX, QCPRange(0, 1));
+  // A zoom goes with the data it looked at: the next spectrum is shown whole.
+  Open(Spectrum("a.txt", {{400, 10}, {500, 2000}, {600, 30}}));
+  w->show();
+  chart().RepaintNow();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 200), QPointF(), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(chart().Plot(), &press);
+  QApplication::sendEvent(chart().Plot(), &release);  // a zoom by a dragged rectangle
+  w->N24Click();
+  Open(Spectrum("b.txt", {{300, 1}, {700, 5}}));
+  chart().RepaintNow();
+  EXPECT_LE(chart().Plot()->xAxis->range().lower, 300);
+  EXPECT_GE(chart().Plot()->xAxis->range().upper, 700);
+}
+
 TEST_F(MainWindow, RightClickOnASpectrumRemovesItAndItsPeaks) {
   Start("450\r\n");
   w->resize(959, 752);
@@ -186,7 +227,8 @@ TEST_F(MainWindow, RightClickOnASpectrumRemovesItAndItsPeaks) {
   // Click right on the second spectrum's flat part, away from the peak.
   const ChartSeries& b = chart().Series(1);
   const int k = 2000;
-  const QPoint pos(static_cast<int>(chart().XValueToPixel(b.X(k))), static_cast<int>(chart().YValueToPixel(b.Y(k))));
+  const QPoint pos(static_cast<int>(chart().XValueToPixel(b.X(k))),
+                   static_cast<int>(chart().YValueToPixel(b.Y(k))));
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), QPointF(chart().Plot()->mapToGlobal(pos)),
                     Qt::RightButton, Qt::RightButton, Qt::NoModifier);
   QApplication::sendEvent(chart().Plot(), &press);

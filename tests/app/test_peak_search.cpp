@@ -20,13 +20,29 @@ TEST(FindLinePeak, Rules) {
   const std::vector<double> x5 = {0.5, 0.75, 1.0, 1.25, 1.5};  // window of 1 +- 0.25: (0.75, 1.25]
   const PeakCase cases[] = {
       {"rise then fall", x5, {0, 0, 10, 30, 20}, 1.125, 0.25, 3},
-      {"rise through the window: highest point strictly inside", {0.9, 0.95, 1.0, 1.05, 1.1},
-       {0, 10, 20, 30, 40}, 1.0, 0.075, 3},
-      {"first point beyond is lower: last window point wins", {0.9, 0.95, 1.0, 1.05, 1.1}, {0, 10, 20, 30, 5},
-       1.0, 0.075, 3},
-      {"first point highest: second pass takes it", {0.9, 0.95, 1.0, 1.05, 1.1}, {0, 30, 20, 10, 5}, 1.0, 0.075,
+      {"rise through the window: highest point strictly inside",
+       {0.9, 0.95, 1.0, 1.05, 1.1},
+       {0, 10, 20, 30, 40},
+       1.0,
+       0.075,
+       3},
+      {"first point beyond is lower: last window point wins",
+       {0.9, 0.95, 1.0, 1.05, 1.1},
+       {0, 10, 20, 30, 5},
+       1.0,
+       0.075,
+       3},
+      {"first point highest: second pass takes it",
+       {0.9, 0.95, 1.0, 1.05, 1.1},
+       {0, 30, 20, 10, 5},
+       1.0,
+       0.075,
        1},
-      {"equal maxima: the smaller x wins", {0.95, 0.97, 0.99, 1.01, 1.03, 1.05}, {1, 5, 1, 5, 1, 0}, 1.0, 0.075,
+      {"equal maxima: the smaller x wins",
+       {0.95, 0.97, 0.99, 1.01, 1.03, 1.05},
+       {1, 5, 1, 5, 1, 0},
+       1.0,
+       0.075,
        1},
       {"plateau: its first point", {0.9, 0.95, 1.0, 1.05, 1.1}, {0, 10, 30, 30, 0}, 1.0, 0.075, 2},
       {"point at lambda + t is a local maximum of the first pass", x5, {0, 100, 10, 20, 5}, 1.0, 0.25, 3},
@@ -73,7 +89,8 @@ TEST_F(PeakSearch, APeakKeepsItsLineWhenAnEarlierLineHasNone) {
   // The second spectrum has no points around 500 nm at all.
   std::vector<std::pair<double, double>> pts;
   for (double x = 440; x <= 560; x += 0.01)
-    if (std::abs(x - 500) > 1) pts.push_back({x, 10 + (std::abs(x - 550) < 0.05 ? 400 * (1 - std::abs(x - 550) / 0.05) : 0)});
+    if (std::abs(x - 500) > 1)
+      pts.push_back({x, 10 + (std::abs(x - 550) < 0.05 ? 400 * (1 - std::abs(x - 550) / 0.05) : 0)});
   Add(Spectrum("b.txt", pts));
   w->N14Click();
   ASSERT_EQ(w->ws.PeakIndexList.size(), 2u);
@@ -130,7 +147,10 @@ TEST_F(PeakSearch, ToleranceDialog) {
   } cases[] = {
       {"0.5", "Успешно изменено", 0.5, "Погрешность: 0.5"},
       {std::nullopt, "Ввод отменен", 0.5, "Погрешность: 0.5"},
-      {"abc", "Успешно изменено", 0.5, "Погрешность: 0.5"},
+      // A text that is not a number is not applied, and no success is claimed.
+      {"abc", "Ввод отменен", 0.5, "Погрешность: 0.5"},
+      {"", "Ввод отменен", 0.5, "Погрешность: 0.5"},
+      {"0,3", "Ввод отменен", 0.5, "Погрешность: 0.5"},
       {"0", "Успешно изменено", 0.0, "Погрешность: 0"},
       {"-1.25", "Успешно изменено", -1.25, "Погрешность: -1.25"},
   };
@@ -201,7 +221,8 @@ TEST_F(LabelDrag, StopsAtTheEndsOfTheSeries) {
 }
 
 TEST_F(LabelDrag, PressAwayFromALabelMovesNothing) {
-  w->ChartOutMouseDown(Qt::LeftButton, QPoint(chart().PlotRect().left() + 2, chart().PlotRect().bottom() - 2));
+  w->ChartOutMouseDown(Qt::LeftButton,
+                       QPoint(chart().PlotRect().left() + 2, chart().PlotRect().bottom() - 2));
   EXPECT_FALSE(w->ws.MarkMoving);
   w->ChartOutMouseMove(QPoint(100, 100));
   EXPECT_EQ(w->ws.PeakIndexList[0].Indices[0], peak);

@@ -3,7 +3,10 @@
 // a peak search, the header hints and the export to "Stats.txt".
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstdio>
@@ -37,7 +40,8 @@ CurvePeaks PeakCurve(std::vector<PeakPos> points, std::string title) {
 // Three spectra; the second has no peak for line 4, the third none for line 2.
 std::vector<CurvePeaks> ThreeSpectra() {
   return {PeakCurve({{400, 100, 2}, {500, 40.4, 3}, {600, 10, 4}}, "a.txt"),
-          PeakCurve({{400, 50, 2}, {500, 20, 3}}, "b.txt"), PeakCurve({{500, 80, 3}, {600, 30.5, 4}}, "c.txt")};
+          PeakCurve({{400, 50, 2}, {500, 20, 3}}, "b.txt"),
+          PeakCurve({{500, 80, 3}, {600, 30.5, 4}}, "c.txt")};
 }
 
 class StatsWindow : public test::MainWindowTest {
@@ -118,6 +122,33 @@ TEST_F(StatsWindow, PickingLineNumbersAddsRowsWithThePeaksOfEachSpectrum) {
   EXPECT_EQ(Grid().RowCount(), 4);
 }
 
+TEST_F(StatsWindow, TheFirstOpeningOfTheListKeepsThePickerAndAPickAddsTheRow) {
+  m->ws.CurvePeaksList = ThreeSpectra();
+  m->show();
+  QApplication::setActiveWindow(m);
+  QApplication::processEvents();
+  for (const char* pick : {"2", "4"}) {  // the first opening after the start, then another
+    SCOPED_TRACE(pick);
+    const int rows = Grid().RowCount();
+    m->SGStatsSelectCell(0, rows - 1);
+    ASSERT_TRUE(m->ComboN->hasFocus());
+    m->ComboN->showPopup();  // a click on the arrow
+    QApplication::processEvents();
+    ASSERT_TRUE(m->ComboN->isVisible()) << "the picker vanished";
+    EXPECT_EQ(Grid().RowCount(), rows) << "nothing is added before a pick";
+    // The user picks an entry of the list.
+    const int i = m->ComboN->findText(pick);
+    m->ComboN->view()->setCurrentIndex(m->ComboN->model()->index(i, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(m->ComboN->view(), &enter);
+    QApplication::processEvents();
+    EXPECT_TRUE(m->ComboN->isHidden());
+    ASSERT_EQ(Grid().RowCount(), rows + 1);
+    EXPECT_EQ(Grid().Cell(0, rows - 1), pick);
+  }
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(StatsWindow, LeavingComboNAddsARowOnlyForAnEntryOfTheList) {
   struct Case {
     const char* typed;
@@ -195,6 +226,47 @@ TEST_F(StatsWindow, AClickOutsideThePlusHeaderOpensNothing) {
     m->SGStatsMouseDown(Qt::LeftButton, Grid().visualItemRect(Grid().item(0, c)).center());
   m->SGStatsMouseDown(Qt::LeftButton, Grid().visualItemRect(Grid().item(1, Grid().ColCount() - 1)).center());
   EXPECT_EQ(Grid().ColCount(), 5);  // no unexpected modal either
+}
+
+TEST_F(StatsWindow, TheChooserRefusesAFunctionTheStatisticsCannotCompute) {
+  m->ws.CurvePeaksList = ThreeSpectra();
+  PickLine("3");
+  const std::vector<std::string> header = Row(0);
+  struct {
+    const char* typed;
+    const char* refusal;  // nullptr: accepted
+  } cases[] = {{"Median", "'' is not a valid floating point value"},
+               {"average", "'' is not a valid floating point value"},
+               {"2*[1]/[x]", "'x' is not a valid integer value"},
+               {"  Average ", nullptr}};
+  for (const auto& c : cases) {
+    prompts.messages.clear();
+    bool closedByOk = false;
+    ClickAddColumn([&](TFrmChooser& d) {
+      d.show();
+      d.rbF->click();
+      d.cbFunction->setEditText(c.typed);
+      d.bbOK->click();
+      closedByOk = d.result() == QDialog::Accepted;
+      return d.result();
+    });
+    if (c.refusal) {
+      EXPECT_FALSE(closedByOk) << c.typed << ": the dialog stays open";
+      ASSERT_EQ(prompts.messages.size(), 2u) << c.typed;
+      EXPECT_EQ(prompts.messages[0].text, c.refusal);
+      EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
+      EXPECT_EQ(prompts.messages[1].text, "Ввод отменен");  // the user then gave up
+      EXPECT_EQ(Row(0), header) << c.typed;
+      EXPECT_EQ(m->ws.StatColumnCount, 0);
+    } else {
+      EXPECT_TRUE(closedByOk);
+      EXPECT_TRUE(prompts.messages.empty());
+      EXPECT_EQ(Grid().Cell(4, 0), "   Average ");
+      EXPECT_EQ(Grid().Cell(4, 1), "47");
+    }
+  }
+  m->N20Click();  // the refresh has nothing to fail on
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(StatsWindow, StatisticColumnsKeepTheirFormulasWhenSpectraComeAndGo) {

@@ -94,6 +94,62 @@ TEST(Chart, LegendCheckBoxShowsAndHidesItsSeries) {
   EXPECT_EQ(chart.Legend()->item(1)->checkState(), Qt::Checked);
 }
 
+// The rectangles the legend's entries take on screen, after the view laid them out.
+std::vector<QRect> LegendEntries(Chart& chart) {
+  QListWidget& legend = *chart.Legend();
+  legend.doItemsLayout();
+  std::vector<QRect> out;
+  for (int i = 0; i < legend.count(); ++i) out.push_back(legend.visualItemRect(legend.item(i)));
+  return out;
+}
+
+TEST(ChartLegend, EntriesShowTheirWholeTitlesSideBySideAndLongOnesShortenedInTheMiddle) {
+  const std::string titles[] = {"Серия А  Дата:12.03.2024  Время:14:05:33",
+                                "Серия Б  Дата:12.03.2024  Время:14:07:10",
+                                "Серия В  Дата:12.03.2024  Время:14:09:48",
+                                "shot_01.txt",
+                                "shot_02.txt",
+                                "shot_03_после_калибровки_длинное_имя_файла_спектра_номер_три.txt"};
+  for (int width : {1000, 640, 420}) {
+    Chart chart;
+    chart.resize(width, 400);
+    chart.show();
+    for (const std::string& t : titles) chart.AddSeries(SeriesKind::Line, t);
+    QApplication::processEvents();
+    QListWidget& legend = *chart.Legend();
+    const std::vector<QRect> boxes = LegendEntries(chart);
+    const QRect view = legend.viewport()->rect();
+    const QFontMetrics fm(legend.font());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      SCOPED_TRACE(std::to_string(width) + " " + titles[i]);
+      // Within the legend's width, and apart from every other entry.
+      EXPECT_GE(boxes[i].left(), view.left());
+      EXPECT_LE(boxes[i].right(), view.right());
+      for (size_t k = i + 1; k < boxes.size(); ++k) EXPECT_FALSE(boxes[i].intersects(boxes[k])) << titles[k];
+      const QString title = QString::fromStdString(titles[i]);
+      EXPECT_EQ(legend.item(static_cast<int>(i))->toolTip(), title);
+      // An entry that is not as wide as the legend has room for its whole title.
+      if (boxes[i].width() < view.width() - 40) EXPECT_GT(boxes[i].width(), fm.horizontalAdvance(title) + 20);
+    }
+  }
+}
+
+TEST(ChartLegend, ManyEntriesScrollAndTheLegendKeepsThreeRows) {
+  Chart chart;
+  chart.resize(600, 400);
+  chart.show();
+  for (int i = 0; i < 200; ++i) chart.AddSeries(SeriesKind::Line, "spectrum " + std::to_string(i));
+  QApplication::processEvents();
+  const std::vector<QRect> boxes = LegendEntries(chart);
+  const int rowH = boxes[0].height();
+  EXPECT_LE(chart.Legend()->height(), 3 * rowH + 3 * chart.Legend()->spacing() + 12);
+  EXPECT_GE(chart.Legend()->viewport()->height(), 3 * rowH);
+  // A title changed among the first entries is measured again.
+  chart.Series(0).SetTitle(std::string(200, 'x'));
+  QApplication::processEvents();
+  EXPECT_LE(LegendEntries(chart)[0].right(), chart.Legend()->viewport()->width());
+}
+
 TEST(Chart, ClickOnASeriesReportsItWithItsButton) {
   Chart chart;
   chart.resize(800, 600);
