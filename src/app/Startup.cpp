@@ -73,10 +73,11 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   w->FrmCurves = std::make_unique<TFrmCurves>();
   w->FrmSettings = std::make_unique<TFrmSettings>();
   w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN->ws, w->FrmMAIN.get());
-  w->FrmVAH = std::make_unique<TFrmVAH>();
+  w->FrmVAH = std::make_unique<TFrmVAH>(w->Dialogs);
   w->FrmIntervals = std::make_unique<TFrmIntervals>();
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
   w->FrmMAIN->FrmChooser = w->FrmChooser.get();
+  w->FrmMAIN->FrmVAH = w->FrmVAH.get();
   if (desk)
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);

@@ -23,6 +23,7 @@
 #include "app/StatsTable.h"
 #include "container/SpectrsReader.h"
 #include "curves/CalcCurve.h"
+#include "iv/VAH_tool.h"
 #include "platform/Chart.h"
 #include "platform/ChartTracer.h"
 #include "platform/Commands.h"
@@ -180,7 +181,7 @@ void TFrmMAIN::BuildMenus() {
   N17 = AddCommand(opts, "Настройки");
 
   QMenu* modules = menuBar()->addMenu("Модули");
-  N26 = AddCommand(modules, "Обработка ВАХ");
+  N26 = AddCommand(modules, "Обработка ВАХ", cmd(&TFrmMAIN::N26Click));
   QMenu* about = menuBar()->addMenu("О программе");
   N7 = AddCommand(about, "Справка", cmd(&TFrmMAIN::N7Click));
 
@@ -460,6 +461,14 @@ void TFrmMAIN::N15Click() {
   double v = 0;
   if (TryParseNumber(text, v)) ws.PeakTolerance = v;
   ShowTolerance();
+}
+
+void TFrmMAIN::N26Click() {
+  // Shown beside this window, not modally; both stay usable.
+  if (!FrmVAH) return;
+  FrmVAH->show();
+  FrmVAH->raise();
+  FrmVAH->activateWindow();
 }
 
 void TFrmMAIN::ChartOutMouseDown(Qt::MouseButton, QPoint pos) {

@@ -27,6 +27,7 @@ class StringGrid;
 class TValueListEditor;
 class TFrmCurves;
 class TFrmChooser;
+class TFrmVAH;
 class ChartTracer;
 
 extern const char* const kMainCaption;
@@ -43,6 +44,7 @@ class TFrmMAIN : public QMainWindow {
   // The windows this one talks to; set by the start-up before FormCreate.
   TFrmCurves* FrmCurves = nullptr;
   TFrmChooser* FrmChooser = nullptr;
+  TFrmVAH* FrmVAH = nullptr;
 
   Workspace ws;
 
@@ -79,6 +81,7 @@ class TFrmMAIN : public QMainWindow {
   void N24Click();  // Сбросить всё
   void N14Click();  // Выделить максимумы
   void N15Click();  // Изменить погрешность пиков
+  void N26Click();  // Обработка ВАХ
 
   // View commands.
   void N21Click();  // Трассировка значений

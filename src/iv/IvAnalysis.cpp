@@ -84,7 +84,8 @@ std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves) {
   return out;
 }
 
-std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order) {
+std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order,
+                                   const IvProgress& progress) {
   const size_t needed = 2 * static_cast<size_t>(kIvDeriveWindow / 2) + 1;
   for (const IvCurveView& c : curves)
     if (c.x.size() < needed)
@@ -95,6 +96,7 @@ std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int orde
   // One buffer of float points serves every curve: fresh memory costs a page fault per page.
   TPointArr points;
   for (size_t i = 0; i < curves.size(); ++i) {
+    if (progress) progress(i, curves.size());
     const IvCurveView& c = curves[i];
     IvCurve d{static_cast<int>(i), std::string(c.title), {}, {}};
     SinglePoints(c, points);

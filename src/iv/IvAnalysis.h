@@ -6,6 +6,7 @@
 // before it returns, so the window changes its chart only once nothing can fail any more.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,8 +77,11 @@ std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves);
 // "Первая производная" (order 1) and "Двойное дифференцирование" (order 2): the
 // Savitzky-Golay derivative of every curve (kIvDeriveWindow, kIvDeriveDegree), with the
 // source's title and exact x. A curve with fewer than 501 points raises an error naming it
-// before anything is computed; other errors of the derivative propagate.
-std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order);
+// before anything is computed; other errors of the derivative propagate. `progress`, when
+// given, is told (done, total) before each curve is worked on.
+using IvProgress = std::function<void(std::size_t done, std::size_t total)>;
+std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order,
+                                   const IvProgress& progress = {});
 
 // "Развернуть": every curve without the negative y values at its end (its first point
 // always stays), reflected about its last remaining point: point k becomes (xe - x[k], y[k]),

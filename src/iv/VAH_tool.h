@@ -1,13 +1,119 @@
 #pragma once
-// The I-V curves window.
-#include <QWidget>
+// The I-V curves window: one chart of I-V curves, the commands that load raw recordings and
+// filtered files, save pictures and CSV files, switch the view and the axes, trim the curves
+// between two draggable cut lines, and the analysis commands (fits, derivatives, reflection,
+// comparison with the reference curve).
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "iv/CutLines.h"
+#include "iv/IvFiles.h"
+#include "platform/Prompts.h"
+#include "platform/SaveDialogs.h"
+
+class QAction;
+class QMenu;
+class QPainter;
 
 namespace varnel {
 
-class TFrmVAH : public QWidget {
+class Chart;
+class CutLineView;
+class PanelStatusBar;
+
+extern const char* const kVahCaption;  // "Обработка со сглаживанием кривых ВАХ"
+
+using TDoublrArr = std::vector<double>;
+
+class TFrmVAH : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TFrmVAH(QWidget* parent = nullptr);
+  // `dialogs` are the save dialogs shared with the other windows; pictures are saved
+  // through its SaveChartDialog.
+  explicit TFrmVAH(SaveDialogs& dialogs, QWidget* parent = nullptr);
+  ~TFrmVAH() override;
+
+  // Components.
+  Chart* ChartVAH = nullptr;
+  PanelStatusBar* StatusVAH = nullptr;  // the outcome of the last load, and the step of long work
+  FileDialogState OpenDialogCSV;
+  FileDialogState OpenDialogDat;
+  SaveDialogs& Dialogs;
+
+  // Menu MenuVAH (the window's menu bar): "Файл", "Опции", "Корректировка данных".
+  QMenu *N1 = nullptr, *N5 = nullptr, *N11 = nullptr;
+  QAction *N4 = nullptr, *N7 = nullptr, *N9 = nullptr, *N10 = nullptr, *dat1 = nullptr, *N13 = nullptr;
+  QAction *N16 = nullptr, *N3 = nullptr, *N2 = nullptr;
+  QAction *N19 = nullptr, *N12 = nullptr, *N17 = nullptr, *N6 = nullptr, *N14 = nullptr, *N21 = nullptr;
+  QAction *N15 = nullptr, *X1 = nullptr, *Y1 = nullptr, *N8 = nullptr;
+  QAction *N18 = nullptr, *N20 = nullptr;
+
+  // Window state.
+  bool Processed = false;  // the chart holds results of an analysis command
+  CutLines Cuts;           // CutsShown, Cut1Pos, Cut2Pos, DraggingCut1, DraggingCut2, LastDragX
+
+  // "Файл".
+  void N4Click();    // Обработать и открыть
+  void N7Click();    // Обработать и добавить
+  void N9Click();    // Открыть обработанное
+  void N10Click();   // Добавить обработанное
+  void dat1Click();  // Обработать новый формат (*.dat) и добавить
+  void N13Click();   // Сохранить как картинку
+  void N16Click();   // Сохранить всё
+  void N2Click();    // Выход
+
+  // "Опции".
+  void N19Click();  // Плоский вид
+  void N12Click();  // Линейный МНК
+  void N17Click();  // Первая производная
+  void N6Click();   // Двойное дифференцирование
+  void N14Click();  // Развернуть
+  void N21Click();  // Сравнить с эталоном
+  void X1Click();   // Логарифмическая ось X
+  void Y1Click();   // Логарифмическая ось Y
+  void N8Click();   // Очистить
+
+  // "Корректировка данных".
+  void N18Click();  // Показать отсечки
+  void N20Click();  // Обрезать
+
+  // The chart's events; positions in the chart's coordinates.
+  void ChartVAHAfterDraw(QPainter& p);
+  void ChartVAHMouseDown(Qt::MouseButton button, QPoint pos);
+  void ChartVAHMouseMove(QPoint pos);
+  void ChartVAHMouseUp(Qt::MouseButton button, QPoint pos);
+  void ChartVAHMouseLeave();
+  void ChartVAHClickSeries(int seriesIndex, Qt::MouseButton button);
+
+  // Pixel x of the cut lines.
+  int GetCut1() const;
+  int GetCut2() const;
+
+  // A series read from a filtered file (tag 15); "Файл не найден!" when there is no such file.
+  void AddSeriesFromFilteredFile(const std::string& filename);
+  // A fast-line series of the points in order, titled `title`, appended to the chart.
+  void AddSeries(const TPointFloatList& list, const std::string& title);
+  void AddSeries(const TDoublrArr& X, const TDoublrArr& Y, const std::string& title);
+
+  // The recording readers and the filtered file's writer.
+  static TPointFloatList LoadAndFilterData(const std::string& filename);
+  static TPointFloatList LoadAndFilterDatFileData(const std::string& filename);
+  static void SavePointClassList(const TPointFloatList& list, const std::string& filename);
+
+ private:
+  void BuildMenus();
+  void ConnectChart();
+  // Runs the open dialog and adds the chosen raw recording (the CSV and DAT commands).
+  void AddRecording(FileDialogState& dialog, IvRecordingKind kind);
+  // Removes every series and clears Processed when it is set (before a load).
+  void DropProcessed();
+  // "Первая производная" (1) and "Двойное дифференцирование" (2).
+  void Derive(int order, const char* task);
+  void SetFlat(bool flat);
+
+  std::unique_ptr<CutLineView> cutView_;
 };
 
 }  // namespace varnel

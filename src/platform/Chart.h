@@ -76,8 +76,15 @@ class ChartSeries {
   // empty (no copy of a large file's points).
   void AddPoints(std::vector<double>&& xs, std::vector<double>&& ys);
   void Delete(int i);
+  // Removes the points [first, last) in one step; the points after them move up once.
+  void Erase(int first, int last);
   void Clear();
-  void SetY(int i, double y) { y_[static_cast<size_t>(i)] = y; }
+  void SetY(int i, double y) {
+    y_[static_cast<size_t>(i)] = y;
+    RangeChanged();
+  }
+  // Multiplies every y value by f.
+  void ScaleY(double f);
 
   // Marks: when on, each point whose MarkText is not empty shows a label. MarkPoints, when
   // set, names the only points that can have a label, so drawing need not ask every point.

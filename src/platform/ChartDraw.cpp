@@ -10,50 +10,78 @@ namespace varnel {
 
 namespace {
 
+// Pixel of a value on an axis. A linear axis is an affine map computed inline; a logarithmic
+// one asks the axis.
+class AxisMap {
+ public:
+  explicit AxisMap(const QCPAxis* axis) : axis_(axis), linear_(axis->scaleType() == QCPAxis::stLinear) {
+    const QCPRange r = axis->range();
+    lower_ = r.lower;
+    p0_ = axis->coordToPixel(r.lower);
+    scale_ = r.size() > 0 ? (axis->coordToPixel(r.upper) - p0_) / r.size() : 0;
+  }
+  double operator()(double v) const { return linear_ ? p0_ + (v - lower_) * scale_ : axis_->coordToPixel(v); }
+  bool Linear() const { return linear_; }
+
+ private:
+  const QCPAxis* axis_;
+  bool linear_;
+  double lower_ = 0, p0_ = 0, scale_ = 0;
+};
+
 // Appends the polyline of points [begin, end) reduced to at most four points per pixel
-// column: the first, the extremes in their order, and the last.
-void Reduce(std::span<const double> xs, std::span<const double> ys, size_t begin, size_t end,
-            const QCPAxis* kx, const QCPAxis* vy, QVector<QPointF>& out) {
-  out.reserve(4 * kx->axisRect()->width() + 8);
+// column: the first, the extremes in their order, and the last. The extremes are found
+// among the values and converted once per column (the pixel map is monotonic).
+template <class XMap>
+void ReduceWith(std::span<const double> xs, std::span<const double> ys, size_t begin, size_t end, XMap px,
+                const AxisMap& py, QVector<QPointF>& out) {
   long col = 0;
-  double colX = 0, firstY = 0, minY = 0, maxY = 0, lastY = 0;
-  size_t minK = 0, maxK = 0;
+  double colX = 0, firstY = 0, lo = 0, hi = 0, lastY = 0;
+  size_t loK = 0, hiK = 0;
   bool open = false;
   auto flush = [&] {
-    out.append(QPointF(colX, firstY));
-    if (minK < maxK) {
-      out.append(QPointF(colX, minY));
-      out.append(QPointF(colX, maxY));
-    } else {
-      out.append(QPointF(colX, maxY));
-      out.append(QPointF(colX, minY));
-    }
-    out.append(QPointF(colX, lastY));
+    out.append(QPointF(colX, py(firstY)));
+    const double a = py(loK < hiK ? lo : hi), b = py(loK < hiK ? hi : lo);
+    out.append(QPointF(colX, a));
+    out.append(QPointF(colX, b));
+    out.append(QPointF(colX, py(lastY)));
   };
   for (size_t k = begin; k < end; ++k) {
-    const double px = kx->coordToPixel(xs[k]);
-    const double py = vy->coordToPixel(ys[k]);
-    const long c = static_cast<long>(std::floor(px));
+    const double x = px(xs[k]);
+    const double y = ys[k];
+    const long c = static_cast<long>(std::floor(x));
     if (open && c == col) {
-      if (py < minY) {
-        minY = py;
-        minK = k;
+      if (y < lo) {
+        lo = y;
+        loK = k;
       }
-      if (py > maxY) {
-        maxY = py;
-        maxK = k;
+      if (y > hi) {
+        hi = y;
+        hiK = k;
       }
-      lastY = py;
+      lastY = y;
       continue;
     }
     if (open) flush();
     open = true;
     col = c;
-    colX = px;
-    firstY = minY = maxY = lastY = py;
-    minK = maxK = k;
+    colX = x;
+    firstY = lo = hi = lastY = y;
+    loK = hiK = k;
   }
   if (open) flush();
+}
+
+void Reduce(std::span<const double> xs, std::span<const double> ys, size_t begin, size_t end,
+            const QCPAxis* kx, const QCPAxis* vy, QVector<QPointF>& out) {
+  out.reserve(4 * kx->axisRect()->width() + 8);
+  const AxisMap px(kx), py(vy);
+  if (px.Linear())
+    ReduceWith(
+        xs, ys, begin, end, [&px](double v) { return px(v); }, py, out);
+  else
+    ReduceWith(
+        xs, ys, begin, end, [kx](double v) { return kx->coordToPixel(v); }, py, out);
 }
 
 // Gives the plot's texts layout fonts while an off-screen rendering runs.

@@ -101,6 +101,18 @@ void ChartSeries::Delete(int i) {
   RangeChanged();
 }
 
+void ChartSeries::Erase(int first, int last) {
+  if (first >= last) return;
+  x_.erase(x_.begin() + first, x_.begin() + last);
+  y_.erase(y_.begin() + first, y_.begin() + last);
+  RangeChanged();
+}
+
+void ChartSeries::ScaleY(double f) {
+  for (double& v : y_) v *= f;
+  RangeChanged();
+}
+
 void ChartSeries::Clear() {
   x_.clear();
   y_.clear();

@@ -206,6 +206,47 @@ TEST(Chart, ARenderedLegendOfManySeriesLeavesTheChartItsRoom) {
   EXPECT_GT(CountColour(lower, QColor(0, 0, 255)), 150);
 }
 
+TEST(ChartSeries, EraseRemovesARangeInOneStep) {
+  struct Case {
+    int first, last;
+    std::vector<double> kept;
+  };
+  const Case cases[] = {
+      {0, 2, {2, 3, 4}},  // the front
+      {3, 5, {0, 1, 2}},  // the back
+      {1, 4, {0, 4}},     // the middle
+      {2, 2, {0, 1, 2, 3, 4}}, {0, 5, {}},
+  };
+  for (const Case& c : cases) {
+    Chart chart;
+    ChartSeries& s = chart.AddSeries(SeriesKind::FastLine);
+    for (int i = 0; i < 5; ++i) s.Add(i, 10 * i);
+    s.Erase(c.first, c.last);
+    EXPECT_EQ(Vec(s.Xs()), c.kept) << c.first << ".." << c.last;
+    std::vector<double> ys;
+    for (double x : c.kept) ys.push_back(10 * x);
+    EXPECT_EQ(Vec(s.Ys()), ys);
+  }
+}
+
+TEST(ChartSeries, ChangedYValuesRefitTheAxes) {
+  Chart chart;
+  chart.resize(400, 300);
+  ChartSeries& s = chart.AddSeries(SeriesKind::FastLine);
+  for (int i = 0; i < 5; ++i) s.Add(i, i);
+  chart.RepaintNow();
+  const double before = chart.Plot()->yAxis->range().upper;
+  s.ScaleY(100);
+  chart.RepaintNow();
+  EXPECT_GT(chart.Plot()->yAxis->range().upper, 90 * before);
+  s.SetY(4, 1e6);
+  chart.RepaintNow();
+  EXPECT_GT(chart.Plot()->yAxis->range().upper, 1e6);
+  s.Erase(3, 5);
+  chart.RepaintNow();
+  EXPECT_LT(chart.Plot()->yAxis->range().upper, 1000);
+}
+
 TEST(ChartTracer, ReadsOutEverySeriesUnderTheMouseOnTheOverlayOnly) {
   Chart chart;
   chart.resize(800, 600);
