@@ -36,14 +36,17 @@ const DeskWindow kDeskWindows[] = {
     {"SettingsWindow", [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
     {"IvWindow", [](const AppWindows& w) -> QWidget* { return w.FrmVAH.get(); }},
 };
+// A dialog of a window that does not exist is skipped.
 struct DeskDialog {
   const char* key;
-  FileDialogState& (*dialog)(AppWindows&);
+  FileDialogState* (*dialog)(AppWindows&);
 };
 const DeskDialog kDeskDialogs[] = {
-    {"OpenFileDialog", [](AppWindows& w) -> FileDialogState& { return w.FrmMAIN->OpenFileDialog; }},
-    {"SaveChartDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveChartDialog; }},
-    {"SaveDataDialog", [](AppWindows& w) -> FileDialogState& { return w.Dialogs.SaveDataDialog; }},
+    {"OpenFileDialog", [](AppWindows& w) { return w.FrmMAIN ? &w.FrmMAIN->OpenFileDialog : nullptr; }},
+    {"SaveChartDialog", [](AppWindows& w) { return &w.Dialogs.SaveChartDialog; }},
+    {"SaveDataDialog", [](AppWindows& w) { return &w.Dialogs.SaveDataDialog; }},
+    {"IvOpenDialogCSV", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogCSV : nullptr; }},
+    {"IvOpenDialogDat", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogDat : nullptr; }},
 };
 
 QIcon ProgramIcon() {
@@ -65,10 +68,7 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   auto w = std::make_unique<AppWindows>();
   w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
-  if (desk) {
-    desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
-    for (const DeskDialog& d : kDeskDialogs) desk->RestoreDialog(d.dialog(*w), d.key);
-  }
+  if (desk) desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
   if (show) w->FrmMAIN->show();
   w->FrmCurves = std::make_unique<TFrmCurves>();
   w->FrmSettings = std::make_unique<TFrmSettings>();
@@ -78,9 +78,12 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
   w->FrmMAIN->FrmChooser = w->FrmChooser.get();
   w->FrmMAIN->FrmVAH = w->FrmVAH.get();
-  if (desk)
+  if (desk) {
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);
+    for (const DeskDialog& d : kDeskDialogs)
+      if (FileDialogState* dialog = d.dialog(*w)) desk->RestoreDialog(*dialog, d.key);
+  }
   if (!files.empty()) ErrorGuard([&] { w->FrmMAIN->AddFiles(files); });
   return w;
 }
@@ -88,8 +91,8 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
 void SaveDesk(AppWindows& windows, DeskMemory& desk) {
   for (const DeskWindow& d : kDeskWindows)
     if (QWidget* window = d.window(windows)) desk.SaveWindow(*window, d.key);
-  if (windows.FrmMAIN)
-    for (const DeskDialog& d : kDeskDialogs) desk.SaveDialog(d.dialog(windows), d.key);
+  for (const DeskDialog& d : kDeskDialogs)
+    if (const FileDialogState* dialog = d.dialog(windows)) desk.SaveDialog(*dialog, d.key);
 }
 
 int RunApplication(int argc, char** argv) {

@@ -35,7 +35,8 @@ Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette)
   layout_->setContentsMargins(0, 0, 0, 0);
   layout_->setSpacing(0);
   legend_ = new QListWidget(this);
-  legend_->setUniformItemSizes(true);
+  // No uniform item sizes: the view would size every entry after its last one, and a
+  // short last title would cut the longer titles before it.
   legend_->setSelectionMode(QAbstractItemView::NoSelection);
   legend_->setFocusPolicy(Qt::NoFocus);
   legend_->setFrameShape(QFrame::NoFrame);

@@ -5,9 +5,11 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QSplitter>
+#include <filesystem>
 
 #include "MainWindowFixture.h"
 #include "app/DeskMemory.h"
+#include "iv/VAH_tool.h"
 
 namespace varnel::test {
 namespace {
@@ -61,6 +63,10 @@ TEST_F(DeskRoundTrip, WindowsSplittersAndDialogFoldersComeBack) {
   const QList<int> sizes = w->Separator->sizes();
   w->OpenFileDialog.fileName = dir.File("shot.txt");
   w->Dialogs.SaveChartDialog.fileName = "ChartOut";  // never used: nothing to remember
+  // The I-V window's open dialogs, each with its own folder.
+  std::filesystem::create_directories(dir.File("probe"));
+  windows->FrmVAH->OpenDialogCSV.fileName = dir.File("probe/run7.csv");
+  windows->FrmVAH->OpenDialogDat.fileName = dir.File("run8.dat");
   {
     auto s = Settings();
     DeskMemory desk(*s, screen);
@@ -79,6 +85,10 @@ TEST_F(DeskRoundTrip, WindowsSplittersAndDialogFoldersComeBack) {
   EXPECT_EQ(w->OpenFileDialog.fileName, "");  // the dialog proposes no file, only its folder
   EXPECT_EQ(w->Dialogs.SaveChartDialog.folder, "");
   EXPECT_EQ(w->Dialogs.SaveChartDialog.fileName, "ChartOut");
+  EXPECT_EQ(windows->FrmVAH->OpenDialogCSV.folder, dir.File("probe"));
+  EXPECT_EQ(windows->FrmVAH->OpenDialogDat.folder, dir.Path());
+  EXPECT_EQ(windows->FrmVAH->OpenDialogCSV.fileName, "");
+  EXPECT_EQ(windows->FrmVAH->OpenDialogCSV.filter, "CSV files|*.csv");
 }
 
 TEST_F(DeskRoundTrip, ASmallerScreenKeepsTheWindowInReachAndOddEntriesAreIgnored) {

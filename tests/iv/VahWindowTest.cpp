@@ -557,6 +557,29 @@ TEST_F(VahWindowTest, DraggingALineMovesItWithoutZoomingAndLeavingThePlotEndsThe
   Mouse(QEvent::MouseButtonRelease, x2 - 40);
 }
 
+TEST_F(VahWindowTest, ADragRedrawsTheOverlayAndNeverTheData) {
+  Ramp("a", 5000, 0, 10);
+  ShowLaidOut();
+  w.N18Click();
+  chart().RepaintNow();
+  QApplication::processEvents();
+  int fullDrawings = 0, overlayDrawings = 0;
+  QObject::connect(chart().Plot(), &QCustomPlot::afterReplot, [&] { ++fullDrawings; });
+  chart().AddOverlayPainter([&](QPainter&) { ++overlayDrawings; });
+  const int x0 = w.GetCut1();
+  Mouse(QEvent::MouseButtonPress, x0);
+  for (int step = 1; step <= 10; ++step) Mouse(QEvent::MouseMove, x0 + 3 * step);
+  Mouse(QEvent::MouseButtonRelease, x0 + 30);
+  QApplication::processEvents();
+  EXPECT_EQ(w.GetCut1(), x0 + 30);
+  EXPECT_GE(overlayDrawings, 10);  // each move shows the line where it is now
+  EXPECT_EQ(fullDrawings, 0);
+  // The moved line is on the picture of the widget.
+  const QImage shown = chart().Plot()->grab().toImage();
+  const int y = chart().PlotRect().center().y();
+  EXPECT_EQ(shown.pixelColor(x0 + 30, y), QColor(0, 0, 255));
+}
+
 TEST_F(VahWindowTest, TrimKeepsThePointsBetweenTheLines) {
   struct Case {
     const char* name;

@@ -60,6 +60,27 @@ TEST(Chart, SeriesTakeTheFirstFreePaletteColour) {
   EXPECT_EQ(chart.Legend()->item(1)->text().toStdString(), "c");
 }
 
+TEST(Chart, EveryLegendEntryHasRoomForItsOwnTitle) {
+  // A short title after long ones must not shorten them (nor a long one after short ones be cut).
+  for (const LegendPosition where : {LegendPosition::Top, LegendPosition::Right}) {
+    Chart chart;
+    chart.resize(736, 600);
+    chart.SetLegendPosition(where);
+    chart.show();
+    for (const char* title : {"probe_run07", "probe_run12", "Theory"})
+      chart.AddSeries(SeriesKind::FastLine, title);
+    QApplication::processEvents();
+    QListWidget& legend = *chart.Legend();
+    for (int i = 0; i < legend.count(); ++i) {
+      // Check box, swatch and the whole title, within the cell of a legend at the top.
+      int needed = legend.sizeHintForIndex(legend.model()->index(i, 0)).width();
+      if (legend.gridSize().isValid()) needed = std::min(needed, legend.gridSize().width());
+      EXPECT_GE(legend.visualItemRect(legend.item(i)).width(), needed)
+          << legend.item(i)->text().toStdString();
+    }
+  }
+}
+
 TEST(Chart, LegendCheckBoxShowsAndHidesItsSeries) {
   Chart chart;
   chart.AddSeries(SeriesKind::Line, "a");
