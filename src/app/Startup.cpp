@@ -70,14 +70,20 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   w->FrmMAIN->FormCreate();
   if (desk) desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey);
   if (show) w->FrmMAIN->show();
-  w->FrmCurves = std::make_unique<TFrmCurves>();
-  w->FrmSettings = std::make_unique<TFrmSettings>();
+  w->FrmCurves = std::make_unique<TFrmCurves>(w->Dialogs, w->FrmMAIN->ws);
+  w->FrmCurves->FormCreate();
+  w->FrmSettings = std::make_unique<TFrmSettings>(w->FrmMAIN->ws);
+  // A coefficient file that cannot be read is reported; the window is still made.
+  ErrorGuard([&] { w->FrmSettings->FormCreate(); });
   w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN->ws, w->FrmMAIN.get());
   w->FrmVAH = std::make_unique<TFrmVAH>(w->Dialogs);
-  w->FrmIntervals = std::make_unique<TFrmIntervals>();
+  w->FrmIntervals = std::make_unique<TFrmIntervals>(*w->FrmCurves);
   w->FrmMAIN->FrmCurves = w->FrmCurves.get();
   w->FrmMAIN->FrmChooser = w->FrmChooser.get();
+  w->FrmMAIN->FrmSettings = w->FrmSettings.get();
   w->FrmMAIN->FrmVAH = w->FrmVAH.get();
+  w->FrmCurves->CoeffTable = &w->FrmSettings->Table;
+  w->FrmCurves->FrmIntervals = w->FrmIntervals.get();
   if (desk) {
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);

@@ -177,8 +177,8 @@ void TFrmMAIN::BuildMenus() {
   N24 = AddCommand(opts, "Сбросить всё", cmd(&TFrmMAIN::N24Click));
   N14 = AddCommand(opts, "Выделить максимумы", cmd(&TFrmMAIN::N14Click));
   N15 = AddCommand(opts, "Изменить погрешность пиков", cmd(&TFrmMAIN::N15Click));
-  N16 = AddCommand(opts, "Рассчитать температурные кривые");
-  N17 = AddCommand(opts, "Настройки");
+  N16 = AddCommand(opts, "Рассчитать температурные кривые", cmd(&TFrmMAIN::N16Click));
+  N17 = AddCommand(opts, "Настройки", cmd(&TFrmMAIN::N17Click));
 
   QMenu* modules = menuBar()->addMenu("Модули");
   N26 = AddCommand(modules, "Обработка ВАХ", cmd(&TFrmMAIN::N26Click));

@@ -27,6 +27,7 @@ class StringGrid;
 class TValueListEditor;
 class TFrmCurves;
 class TFrmChooser;
+class TFrmSettings;
 class TFrmVAH;
 class ChartTracer;
 
@@ -44,6 +45,7 @@ class TFrmMAIN : public QMainWindow {
   // The windows this one talks to; set by the start-up before FormCreate.
   TFrmCurves* FrmCurves = nullptr;
   TFrmChooser* FrmChooser = nullptr;
+  TFrmSettings* FrmSettings = nullptr;
   TFrmVAH* FrmVAH = nullptr;
 
   Workspace ws;
@@ -81,6 +83,8 @@ class TFrmMAIN : public QMainWindow {
   void N24Click();  // Сбросить всё
   void N14Click();  // Выделить максимумы
   void N15Click();  // Изменить погрешность пиков
+  void N16Click();  // Рассчитать температурные кривые
+  void N17Click();  // Настройки
   void N26Click();  // Обработка ВАХ
 
   // View commands.

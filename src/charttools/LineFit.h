@@ -28,5 +28,9 @@ float RoundToSingle(double v);
 // Fits y = A*x + B to all points by unweighted least squares; no points leave `fit` as it was.
 // Degenerate data (one point, all x equal) goes to the solver unchanged.
 void FitLineLSQ(const TPointArr& points, TLineFit& fit);
+// The same fit by ALGLIB's linear least-squares solver alone (lsfitlinear over the basis
+// (1, x), its average relative error). FitLineLSQ solves well-conditioned data itself, to the
+// same coefficients, and hands everything else to this.
+void FitLineLSQBySolver(const TPointArr& points, TLineFit& fit);
 
 }  // namespace varnel

@@ -1,19 +1,96 @@
 #pragma once
-// The temperature curves window.
-#include <QWidget>
+// The temperature curves window: one curve of points (F, Ln Z) per spectrum, the least-squares
+// lines over its cold and hot line groups, tracing, pictures, printing and the "Curves.txt"
+// export.
+#include <QMainWindow>
+#include <QPoint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "curves/GroupFits.h"
+
+class QAction;
+class QMenu;
 
 namespace varnel {
 
 class Chart;
+class ChartSeries;
+class ChartTracer;
+class TFrmIntervals;
+struct SaveDialogs;
+struct TCoeffTable;
+struct Workspace;
 
-class TFrmCurves : public QWidget {
+extern const char* const kCurvesCaption;     // "Температурные кривые"
+extern const char* const kNoPeakData;        // "Отсутствуют данные пиков"
+extern const char* const kFixRanges;         // "Исправьте диапазоны"
+extern const char* const kRangesChanged;     // "Диапазоны изменены"
+extern const char* const kRangesNotChanged;  // "Ввод отменен или данные не годятся"
+
+class TFrmCurves : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TFrmCurves(QWidget* parent = nullptr);
-  Chart* ChartCurves = nullptr;
+  // Reads the peaks, RangeFirst and FirstK from `ws`; saves through `dialogs`. Both must
+  // outlive the window.
+  TFrmCurves(SaveDialogs& dialogs, const Workspace& ws, QWidget* parent = nullptr);
+  ~TFrmCurves() override;
 
+  // Set by the start-up once the settings window and the ranges dialog exist.
+  const TCoeffTable* CoeffTable = nullptr;
+  TFrmIntervals* FrmIntervals = nullptr;
+
+  Chart* ChartCurves = nullptr;
+  QMenu *N3 = nullptr, *N1 = nullptr;
+  QAction *Origin1 = nullptr, *N6 = nullptr, *N11 = nullptr, *N4 = nullptr;
+  QAction *N2 = nullptr, *N7 = nullptr, *N1910231 = nullptr, *N9 = nullptr, *N10 = nullptr, *N8 = nullptr;
+
+  bool TraceEnabled = false;
+  // ColdFrom, ColdTo, HotFrom, HotTo: the point numbers of the two line groups.
+  GroupRanges Ranges;
+
+  void FormCreate();
+  // Rebuilds every curve from the peaks; false (and an empty chart) when there are none.
+  // An arithmetic error at a point ends it with the curves before that spectrum drawn.
+  bool RecalcTemperarureCurves();
   // Removes every curve and fit line (the main window's close empties this window).
   void ClearCurves();
+
+  // Файл
+  void Origin1Click();  // Экспорт данных в Origin
+  void N6Click();       // Сохранить как картинку
+  void N11Click();      // Печать
+  void N4Click();       // Закрыть
+  // Опции
+  void N2Click();        // Трассировка значений
+  void N7Click();        // Обработать МНК видимое
+  void N1910231Click();  // Стандартная обработка МНК
+  void N9Click();        // Обработать горячую группу
+  void N10Click();       // Очистить все МНК
+  void N8Click();        // Настройки диапазонов
+
+  void ChartCurvesMouseMove(QPoint pos);
+  void ChartCurvesMouseLeave();
+  void ChartCurvesClickSeries(int seriesIndex, Qt::MouseButton button);
+
+  // The read-out of the tracing at axis values (x, y).
+  static std::string TraceText(double x, double y);
+  // The read-outs of the last traced mouse move, one per series under the mouse.
+  const std::vector<std::string>& TraceTexts() const;
+  // The line-table row of each point of a curve; empty for a fit line.
+  const std::vector<int>& LinesOf(const ChartSeries& series) const;
+
+ private:
+  void BuildMenus();
+
+  SaveDialogs& dialogs_;
+  const Workspace& ws_;
+  std::unique_ptr<ChartTracer> tracer_;
+  // Chart series do not keep line numbers: the lines of each curve's points live here, by
+  // series, for the export that aligns the curves by line.
+  std::unordered_map<const ChartSeries*, std::vector<int>> lines_;
 };
 
 }  // namespace varnel

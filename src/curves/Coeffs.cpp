@@ -54,19 +54,6 @@ void SaveCoeffs(const std::string& path, const TCoeffTable& table) {
   WriteTextLines(path, CoeffsFileLines(table));
 }
 
-std::string KeepCoeffsCopy(const std::string& path) {
-  if (!FileExists(path)) return {};
-  const std::string copy = path + ".bak";
-  try {
-    WriteFileAtomic(copy, ReadWholeFile(path));
-  } catch (const std::exception& e) {
-    throw EInOutError("Файл " + path + " прочитан не полностью, а его копию " + copy +
-                      " сохранить не удалось (" + e.what() + "). Коэффициенты не записаны, файл " + path +
-                      " оставлен без изменений.");
-  }
-  return copy;
-}
-
 double CoeffK(int row, float firstK) {
   return row + static_cast<double>(firstK);
 }

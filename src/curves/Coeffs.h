@@ -33,7 +33,8 @@ struct TCoeffTable {
 // above kMaxCoeffCount raises the input/output error naming the file, with the table
 // unchanged. A bad token in a row raises the input/output error "Invalid numeric input"
 // naming the file and row; the rows before it keep their values, the rest are zero. Raised
-// errors mean the file was not read whole: keep it with KeepCoeffsCopy before saving over it.
+// errors mean the file was not read whole: the settings window reads it through ReadBackFile,
+// which keeps a copy before the table is saved over it.
 void LoadCoeffs(const std::string& path, TCoeffTable& table);
 
 // The lines of the file: the count, then per row k (10 wide, 2 decimals), TAB, S (10, 3),
@@ -41,12 +42,6 @@ void LoadCoeffs(const std::string& path, TCoeffTable& table);
 std::vector<std::string> CoeffsFileLines(const TCoeffTable& table);
 // Writes CoeffsFileLines with CR LF, replacing the file atomically.
 void SaveCoeffs(const std::string& path, const TCoeffTable& table);
-
-// Copies a file that could not be read whole to path + ".bak" before the table is saved over
-// it; returns the copy's path. A missing file needs no copy (empty result). When the copy
-// cannot be made this raises the input/output error with the reason, and the caller must
-// not save: the message says that the table was not written and the file was left alone.
-std::string KeepCoeffsCopy(const std::string& path);
 
 // The K value of table row `row` (0-based): row + firstK, as the grid's first column shows it.
 double CoeffK(int row, float firstK);

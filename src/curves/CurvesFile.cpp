@@ -25,7 +25,8 @@ std::vector<std::string> CurvesFileLines(std::span<const CurvesFileSeries> serie
     if (s.x.size() != s.y.size() || (!s.line.empty() && s.line.size() != s.x.size()))
       throw EArgumentError("Curves.txt: the points of series " + number + " do not match");
     if (s.IsFitLine) continue;
-    if (byLine && s.line.empty())
+    // A curve without points (a spectrum without peaks) has no lines either.
+    if (byLine && s.line.empty() && !s.x.empty())
       throw EArgumentError("Curves.txt: series " + number + " carries no lines to align");
     curves.push_back(&s);
     header += "\t       LnZ" + number;

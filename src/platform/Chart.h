@@ -6,6 +6,7 @@
 // off-screen rendering), ChartInput.cpp (mouse, zoom, hit tests), ChartLegend.cpp and
 // ChartAxes.cpp (titles, axes, look, ranges); Chart.cpp holds the series list.
 #include <QColor>
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QBoxLayout;
@@ -153,6 +155,10 @@ class Chart : public QWidget {
   void SetLegendVisible(bool v);
   bool LegendVisible() const;
   void SetLegendPosition(LegendPosition p);
+  // Entries of the top legend as wide as their titles, so that long titles (fit values) are
+  // never cut; the legend takes up to a third of the chart's height before it scrolls, and
+  // pictures show the titles whole too. Off: entries of one width, titles cut to it, three rows.
+  void SetLegendFitsTitles(bool on);
   LegendPosition GetLegendPosition() const { return legendPos_; }
   QListWidget* Legend() const { return legend_; }
 
@@ -233,6 +239,11 @@ class Chart : public QWidget {
   friend class MarksLayerable;
   friend class OverlayLayerable;
   void UpdateLegendItem(int i);
+  // The legend's colour swatch of a colour, made once per colour.
+  const QIcon& SwatchIcon(const QColor& c);
+  // The width of legend entry i with its whole title, and room for a title in the legend's font.
+  int LegendEntryWidth(int i);
+  int LegendTitleWidth(const QString& title);
   // The first palette colour no series has, from a count per palette colour (O(1) per series).
   QColor NextFreeColor() const;
   void CountColor(const QColor& c, int delta);
@@ -260,6 +271,9 @@ class Chart : public QWidget {
   bool rendering_ = false;  // painting off screen: hit-test state stays as on screen
   LegendPosition legendPos_ = LegendPosition::Top;
   bool legendWanted_ = true;
+  bool legendFitsTitles_ = false;
+  int legendEntryExtra_ = -1;  // width of an entry beyond its title; -1 until measured
+  std::unordered_map<QRgb, QIcon> swatches_;
   bool view3D_ = true;
   QColor panel_ = Qt::white;  // the background around the plotting area
   bool zoomEnabled_ = true;

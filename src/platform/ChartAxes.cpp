@@ -103,8 +103,10 @@ void Chart::UpdateRange() {
   rangeDirty_ = false;
   const bool xLog = BottomAxisLog(), yLog = LeftAxisLog();
   Extent x, y;
+  bool markers = false;
   for (const auto& s : series_) {
     if (!s->visible_ || s->x_.empty()) continue;
+    markers = markers || s->pointer_;
     const double first = s->x_.front(), last = s->x_.back();
     // Sorted points: the ends are the extent.
     if (s->kind_ == SeriesKind::Line && !xLog && std::isfinite(first) && std::isfinite(last)) {
@@ -116,10 +118,15 @@ void Chart::UpdateRange() {
     y.TakeAll(s->y_, yLog);
   }
   if (!x.found || !y.found) return;
-  if (x.hi > x.lo)
+  if (x.hi > x.lo && markers && !xLog) {
+    // Room for the point markers at both ends.
+    const double pad = (x.hi - x.lo) * 0.02;
+    plot_->xAxis->setRange(x.lo - pad, x.hi + pad);
+  } else if (x.hi > x.lo) {
     plot_->xAxis->setRange(x.lo, x.hi);
-  else
+  } else {
     plot_->xAxis->setRange(xLog ? x.lo / 2 : x.lo - 1, xLog ? x.hi * 2 : x.hi + 1);
+  }
   if (yLog) {
     plot_->yAxis->setRange(y.hi > y.lo ? y.lo : y.lo / 2, y.hi > y.lo ? y.hi : y.hi * 2);
   } else {

@@ -164,11 +164,14 @@ void SeriesLayerable::DrawSeries(QCPPainter* painter, const ChartSeries& s) cons
   else
     painter->drawPolyline(line.constData(), static_cast<int>(line.size()));
   if (s.pointer_ && end - begin <= 5000) {
-    painter->setBrush(s.color_);
-    painter->setPen(QPen(Qt::black, 1));
+    // A square of the series' colour in a black frame; solid fills of whole pixels take the
+    // raster engine's fast path, which thousands of markers need.
+    const QColor frame(Qt::black);
     for (size_t k = begin; k < end; ++k) {
-      const QPointF p(kx->coordToPixel(xs[k]), vy->coordToPixel(ys[k]));
-      painter->drawRect(QRectF(p.x() - 2.5, p.y() - 2.5, 5, 5));
+      const QPoint p(static_cast<int>(std::lround(kx->coordToPixel(xs[k]))),
+                     static_cast<int>(std::lround(vy->coordToPixel(ys[k]))));
+      painter->fillRect(QRect(p.x() - 3, p.y() - 3, 6, 6), frame);
+      painter->fillRect(QRect(p.x() - 2, p.y() - 2, 4, 4), s.color_);
     }
   }
 }

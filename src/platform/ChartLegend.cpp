@@ -21,7 +21,41 @@ QPixmap Swatch(const QColor& c) {
   p.drawRect(0, 0, 13, 9);
   return pm;
 }
+
+int LegendRowHeight(const QListWidget& legend) {
+  return legend.fontMetrics().height() + 6;
+}
 }  // namespace
+
+const QIcon& Chart::SwatchIcon(const QColor& c) {
+  auto it = swatches_.find(c.rgba());
+  if (it == swatches_.end()) it = swatches_.emplace(c.rgba(), QIcon(Swatch(c))).first;
+  return it->second;
+}
+
+int Chart::LegendTitleWidth(const QString& title) {
+  return legend_->fontMetrics().horizontalAdvance(title) + 2;
+}
+
+int Chart::LegendEntryWidth(int i) {
+  QListWidgetItem* item = legend_->item(i);
+  const int text = LegendTitleWidth(item->text());
+  if (legendEntryExtra_ < 0) {
+    // Check box, swatch and margins, as the list's own delegate lays them out; measured once.
+    item->setSizeHint(QSize());
+    legendEntryExtra_ = legend_->sizeHintForIndex(legend_->model()->index(i, 0)).width() - text + 4;
+  }
+  return text + legendEntryExtra_;
+}
+
+void Chart::SetLegendFitsTitles(bool on) {
+  legendFitsTitles_ = on;
+  legendEntryExtra_ = -1;
+  SetLegendPosition(legendPos_);
+  for (int i = 0; i < legend_->count(); ++i)
+    legend_->item(i)->setSizeHint(on ? QSize(LegendEntryWidth(i), LegendRowHeight(*legend_)) : QSize());
+  UpdateLegendGeometry();
+}
 
 void Chart::UpdateLegendItem(int i) {
   if (i < 0 || i >= legend_->count()) return;
@@ -29,9 +63,10 @@ void Chart::UpdateLegendItem(int i) {
   legend_->blockSignals(true);
   QListWidgetItem* item = legend_->item(i);
   item->setText(QString::fromStdString(s.title_));
-  item->setIcon(QIcon(Swatch(s.color_)));
+  item->setIcon(SwatchIcon(s.color_));
   item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
   item->setCheckState(s.visible_ ? Qt::Checked : Qt::Unchecked);
+  if (legendFitsTitles_) item->setSizeHint(QSize(LegendEntryWidth(i), LegendRowHeight(*legend_)));
   legend_->blockSignals(false);
 }
 
@@ -45,16 +80,36 @@ bool Chart::LegendVisible() const {
 
 void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
-  legend_->setVisible(show);
+  if (legend_->isHidden() == show) legend_->setVisible(show);
   if (!show || legendPos_ != LegendPosition::Top) return;
-  const QSize cell = legend_->gridSize();
   const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int perRow = std::max(1, (width() - scrollBar - 4) / std::max(1, cell.width()));
-  const int needed = (legend_->count() + perRow - 1) / perRow;
-  const int rows = std::clamp(needed, 1, 3);
-  // Whole rows only; more than three scroll.
-  legend_->setVerticalScrollBarPolicy(needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  legend_->setFixedHeight(rows * cell.height() + 2 * legend_->frameWidth());
+  const int available = width() - scrollBar - 4;
+  int needed = 1, rowHeight = 0, maxRows = 3;
+  if (legendFitsTitles_) {
+    // The rows the entries flow into, counted until they are more than the legend shows.
+    rowHeight = LegendRowHeight(*legend_) + legend_->spacing();
+    maxRows = std::max(1, height() / 3 / rowHeight);
+    const int spacing = legend_->spacing();
+    for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
+      const int w = legend_->item(i)->sizeHint().width() + spacing;
+      if (x > 0 && x + w > available) {
+        ++needed;
+        x = 0;
+      }
+      x += w;
+    }
+  } else {
+    const QSize cell = legend_->gridSize();
+    rowHeight = cell.height();
+    const int perRow = std::max(1, available / std::max(1, cell.width()));
+    needed = (legend_->count() + perRow - 1) / perRow;
+  }
+  const int rows = std::clamp(needed, 1, maxRows);
+  // Whole rows only; more scroll.
+  const Qt::ScrollBarPolicy policy = needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  if (legend_->verticalScrollBarPolicy() != policy) legend_->setVerticalScrollBarPolicy(policy);
+  const int h = rows * rowHeight + 2 * legend_->frameWidth();
+  if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {
@@ -67,7 +122,7 @@ void Chart::SetLegendPosition(LegendPosition p) {
     legend_->setResizeMode(QListView::Adjust);
     legend_->setMinimumWidth(0);
     legend_->setMaximumWidth(QWIDGETSIZE_MAX);
-    legend_->setGridSize(QSize(150, rowHeight));
+    legend_->setGridSize(legendFitsTitles_ ? QSize() : QSize(150, rowHeight));
   } else {
     layout_->setDirection(QBoxLayout::RightToLeft);
     legend_->setFlow(QListView::TopToBottom);
@@ -90,7 +145,9 @@ QRect Chart::PaintLegend(QPainter& painter, const QRect& area) const {
   const int rows = std::max(1, (area.height() - 2 * pad) / rowH);
   // Titles longer than a third of the width (or the legend's width at the right) are
   // shortened in the middle.
-  const int textMax = (top ? std::max(80, area.width() / 3) : area.width()) - swatchW - gap - 3 * pad;
+  const int textMax =
+      (top ? (legendFitsTitles_ ? area.width() - 2 * pad : std::max(80, area.width() / 3)) : area.width()) -
+      swatchW - gap - 3 * pad;
   struct Entry {
     QRect box;
     QString text;

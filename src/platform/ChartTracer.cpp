@@ -1,6 +1,7 @@
 #include "platform/ChartTracer.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/Chart.h"
 
@@ -45,12 +46,17 @@ void ChartTracer::Paint(QPainter& painter) const {
   const QRect r = chart_.PlotRect();
   painter.setPen(QPen(QColor(0, 0, 255), 1, Qt::DashLine));
   const int h = painter.fontMetrics().boundingRect(QStringLiteral("X")).height();
-  // Several series under the mouse draw the same cross and read-out, once each.
-  for (const std::string& text : texts_) {
-    painter.drawLine(r.left(), pos_.y(), r.right(), pos_.y());
-    painter.drawLine(pos_.x(), r.top(), pos_.x(), r.bottom());
+  // Every series under the mouse has its cross and read-out at the same place; a cross or a
+  // text drawn over itself again only thickens its edges, so each different one is drawn once
+  // (dozens of curves can meet under the mouse).
+  painter.drawLine(r.left(), pos_.y(), r.right(), pos_.y());
+  painter.drawLine(pos_.x(), r.top(), pos_.x(), r.bottom());
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    if (std::find(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(i), texts_[i]) !=
+        texts_.begin() + static_cast<std::ptrdiff_t>(i))
+      continue;
     painter.drawText(QRect(pos_.x() + 7, pos_.y() - h - 3, 10000, 10000), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromStdString(text));
+                     QString::fromStdString(texts_[i]));
   }
 }
 

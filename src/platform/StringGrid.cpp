@@ -32,7 +32,30 @@ void StringGrid::SetFixedRows(int n) {
   for (int r = 0; r < rowCount(); ++r) StyleRow(r);
 }
 
-void StringGrid::SetDefaultColWidth(int w) { horizontalHeader()->setDefaultSectionSize(w); }
+void StringGrid::SetFixedCols(int n) {
+  fixedCols_ = n;
+  for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::SetEditable(bool on) {
+  editable_ = on;
+  setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed
+                     : QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+}
+
+void StringGrid::CommitEdit() {
+  if (state() != QAbstractItemView::EditingState) return;
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void StringGrid::SetDefaultColWidth(int w) {
+  horizontalHeader()->setDefaultSectionSize(w);
+}
 
 std::string StringGrid::Cell(int col, int row) const {
   const QTableWidgetItem* it = item(row, col);
@@ -65,7 +88,7 @@ void StringGrid::StyleRow(int row) {
       it = new QTableWidgetItem();
       setItem(row, c, it);
     }
-    if (row < fixedRows_) {
+    if (row < fixedRows_ || c < fixedCols_) {
       it->setBackground(palette().button());
       QFont f = it->font();
       f.setBold(false);
@@ -73,7 +96,8 @@ void StringGrid::StyleRow(int row) {
       it->setFlags(Qt::ItemIsEnabled);
     } else {
       it->setBackground(QBrush());
-      it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+      it->setFlags(editable_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     }
   }
 }

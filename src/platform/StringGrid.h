@@ -1,6 +1,6 @@
 #pragma once
-// A grid of text cells addressed as (column, row), the top `fixedRows` rows drawn as
-// headers, like the string grids of the program's windows.
+// A grid of text cells addressed as (column, row), the top `fixedRows` rows and the left
+// `fixedCols` columns drawn as headers, like the string grids of the program's windows.
 #include <QTableWidget>
 #include <string>
 
@@ -17,6 +17,13 @@ class StringGrid : public QTableWidget {
   void SetRowCount(int n);
   int FixedRows() const { return fixedRows_; }
   void SetFixedRows(int n);
+  int FixedCols() const { return fixedCols_; }
+  void SetFixedCols(int n);
+  // Lets the user type into the cells that are not fixed (off at start).
+  void SetEditable(bool on);
+  bool Editable() const { return editable_; }
+  // Takes the text of a cell editor that is still open into its cell and closes the editor.
+  void CommitEdit();
   void SetDefaultColWidth(int w);
 
   std::string Cell(int col, int row) const;
@@ -30,6 +37,8 @@ class StringGrid : public QTableWidget {
  private:
   void StyleRow(int row);
   int fixedRows_ = 1;
+  int fixedCols_ = 0;
+  bool editable_ = false;
 };
 
 }  // namespace varnel

@@ -98,6 +98,38 @@ TEST(FitLineLSQ, DegenerateDataGoesToTheSolverWithoutAnError) {
   EXPECT_NEAR(same.Err, (2.0 / 1 + 1.0 / 2 + 3.0 / 6) / 3, 1e-12);
 }
 
+TEST(FitLineLSQ, GivesTheSolversCoefficientsAndError) {
+  // Data the fit solves itself and data it hands to the solver: both agree with the solver.
+  struct Case {
+    const char* name;
+    int n;
+    double x0, dx, a, b, noise;
+  };
+  const Case cases[] = {
+      {"a temperature curve", 24, 11, 75, -1.0 / 1500, 6.98, 0.01},
+      {"two points", 2, 3, 4, 2, -1, 0},
+      {"a steep I-V stretch", 1000, -40, 0.08, 3e3, 1e4, 50},
+      {"far from the origin", 50, 1e4, 0.5, -0.02, 300, 0.1},
+      {"rising, y through zero", 30, -15, 1, 0.5, 0.25, 0.3},
+      {"nearly all x equal", 10, 1e5, 1e-3, 1, 0, 0.01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPointArr points;
+    for (int i = 0; i < c.n; ++i) {
+      const double x = c.x0 + c.dx * i;
+      const double wobble = c.noise * std::sin(1.7 * i + 0.3);
+      points.push_back({static_cast<float>(x), static_cast<float>(c.a * x + c.b + wobble)});
+    }
+    TLineFit mine = kUntouched, solver = kUntouched;
+    FitLineLSQ(points, mine);
+    FitLineLSQBySolver(points, solver);
+    EXPECT_NEAR(mine.A, solver.A, 1e-9 * std::fabs(solver.A) + 1e-15);
+    EXPECT_NEAR(mine.B, solver.B, 1e-9 * std::fabs(solver.B) + 1e-12);
+    EXPECT_NEAR(mine.Err, solver.Err, 1e-9 * solver.Err + 1e-15);
+  }
+}
+
 // ---- points of series ---------------------------------------------------------------------
 
 TEST(RoundToSingle, RoundsToFloatAndRefusesWhatAFloatCannotHold) {

@@ -1,8 +1,7 @@
-// The coefficient table: reading and writing "Coeffs.txt", the copy kept of a file that could
-// not be read, and the texts moved between the settings grid and the table.
+// The coefficient table: reading and writing "Coeffs.txt" and the texts moved between the
+// settings grid and the table.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@ namespace {
 
 using test::ErrorText;
 using test::TempDir;
-namespace fs = std::filesystem;
 
 std::string Golden(const char* name) {
   return TempDir::Read(std::string(VARNEL_TEST_DATA) + "/" + name);
@@ -157,36 +155,6 @@ TEST(SaveCoeffs, AWrittenFileReadsBackAsWritten) {
   ExpectRows(t, Rows({{1, 0.5, 36}, {0.13, 1.235, 124}, {-2, -0.013, -5}, {12345678.9, 1e6, 98765432109}}));
   SaveCoeffs(dir.File("again.txt"), t);
   EXPECT_EQ(TempDir::Read(dir.File("again.txt")), Golden("coeffs_rounded.txt"));
-}
-
-// ---- the copy of a file that was not read whole -------------------------------------------
-
-TEST(KeepCoeffsCopy, CopiesTheFileAsideByteForByte) {
-  TempDir dir;
-  const std::string bytes("7\r\n1 2 x\0\xff", 10);
-  const std::string path = dir.Write("Coeffs.txt", bytes);
-  dir.Write("Coeffs.txt.bak", "an older copy");
-  EXPECT_EQ(KeepCoeffsCopy(path), path + ".bak");
-  EXPECT_EQ(TempDir::Read(path + ".bak"), bytes);
-  EXPECT_EQ(TempDir::Read(path), bytes);
-}
-
-TEST(KeepCoeffsCopy, NoFileNeedsNoCopy) {
-  TempDir dir;
-  EXPECT_EQ(KeepCoeffsCopy(dir.File("Coeffs.txt")), "");
-  EXPECT_FALSE(fs::exists(dir.File("Coeffs.txt.bak")));
-}
-
-TEST(KeepCoeffsCopy, ACopyThatCannotBeMadeStopsTheSaveWithTheReason) {
-  TempDir dir;
-  const std::string path = dir.Write("Coeffs.txt", "3\r\n1 2 x\r\n");
-  fs::create_directory(path + ".bak");  // nothing can be written under this name
-  const std::string err = ErrorText([&] { KeepCoeffsCopy(path); });
-  EXPECT_NE(err.find("прочитан не полностью"), std::string::npos) << err;
-  EXPECT_NE(err.find("Coeffs.txt.bak"), std::string::npos) << err;
-  EXPECT_NE(err.find("Коэффициенты не записаны"), std::string::npos) << err;
-  EXPECT_THROW(KeepCoeffsCopy(path), EInOutError);
-  EXPECT_EQ(TempDir::Read(path), "3\r\n1 2 x\r\n");
 }
 
 // ---- grid texts ---------------------------------------------------------------------------

@@ -86,6 +86,16 @@ TEST(CurvesFile, AFirstSeriesWithoutLinesPairsByPointNumber) {
   EXPECT_EQ(lines, want);
 }
 
+TEST(CurvesFile, ACurveWithoutPointsGivesAnEmptyColumn) {
+  // A spectrum without peaks still has its curve, with no points and so no lines.
+  const std::vector<Series> s = {kFull, CurveOf({}, {}, {}), kNoLine2};
+  const std::vector<std::string> lines = CurvesFileLines(View(s));
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "F(K)\t       LnZ1\t       LnZ2\t       LnZ3");
+  EXPECT_EQ(lines[1], "11.00\t    5.1000\t\t    6.1000");
+  EXPECT_EQ(lines[2], "25.00\t    4.2000\t\t");
+}
+
 TEST(CurvesFile, NothingToWriteAndMismatchedSeries) {
   EXPECT_TRUE(CurvesFileLines({}).empty());
   const std::vector<Series> shortLines = {CurveOf({1, 2}, {3, 4}, {1})};

@@ -1,0 +1,137 @@
+// The curves window on 1000 spectra of 24 lines: "Рассчитать температурные кривые" and
+// "Стандартная обработка МНК" through the window's handlers, the redraw that follows each,
+// and one traced mouse move over the 1000 curves (the overlay alone is redrawn).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "app/Workspace.h"
+#include "curves/CalcCurve.h"
+#include "curves/Coeffs.h"
+#include "platform/Chart.h"
+#include "platform/Prompts.h"
+#include "platform/SaveDialogs.h"
+
+namespace {
+
+using namespace varnel;
+
+constexpr int kSpectra = 1000;
+constexpr int kLines = 24;
+
+// A band whose term energies grow as K(K+1), peaks at Boltzmann intensities of temperatures
+// from 1500 to 2600 K with a percent of scatter.
+TCoeffTable Table() {
+  TCoeffTable t;
+  for (int r = 0; r < kLines; ++r) {
+    const double k = r + 1.5;
+    t.Coeffs[static_cast<size_t>(r)] = {1.0 + 0.05 * (r % 4), 0.6 + 0.9 * std::fabs(std::sin(0.7 * r + 0.3)),
+                                        std::round(2.8776 * k * (k + 1))};
+  }
+  return t;
+}
+
+std::vector<CurvePeaks> Peaks(const TCoeffTable& t) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> scatter(0.99, 1.01);
+  std::vector<CurvePeaks> list(kSpectra);
+  for (int s = 0; s < kSpectra; ++s) {
+    const double temperature = 1500 + 1100.0 * s / (kSpectra - 1);
+    CurvePeaks& p = list[static_cast<size_t>(s)];
+    p.Title = "shot " + std::to_string(s + 1);
+    p.color = Chart::PaletteColor(s).rgb() & 0xFFFFFFu;
+    for (int r = 0; r < kLines; ++r) {
+      const TCoeffInfo& c = t.Coeffs[static_cast<size_t>(r)];
+      const double intensity = 3e4 * c.S * 2 * (r + 1.5) / c.k * std::exp(-c.F / temperature) * scatter(rng);
+      p.points.push_back({306.4 + 0.3 * r, intensity, r + 1});
+    }
+  }
+  return list;
+}
+
+// The curves window on screen (offscreen platform) at a usual size, with the peaks.
+struct Window {
+  Window() {
+    ws.CurvePeaksList = Peaks(table);
+    w.FormCreate();
+    w.CoeffTable = &table;
+    w.resize(1000, 700);
+    w.show();
+    QApplication::processEvents();
+  }
+  ScriptedPrompts prompts;
+  SaveDialogs dialogs;
+  Workspace ws;
+  TCoeffTable table = Table();
+  TFrmCurves w{dialogs, ws};
+};
+
+void BM_RecalcCurves(benchmark::State& state) {
+  Window win;
+  for (auto _ : state) {
+    if (!win.w.RecalcTemperarureCurves()) state.SkipWithError("no curves");
+  }
+  if (win.w.ChartCurves->SeriesCount() != kSpectra) state.SkipWithError("wrong number of curves");
+  state.counters["spectra"] = kSpectra;
+}
+BENCHMARK(BM_RecalcCurves)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawAfterRecalc(benchmark::State& state) {
+  Window win;
+  win.w.RecalcTemperarureCurves();
+  for (auto _ : state) win.w.ChartCurves->RepaintNow();
+}
+BENCHMARK(BM_RedrawAfterRecalc)->Unit(benchmark::kMillisecond);
+
+void BM_StandardFit(benchmark::State& state) {
+  Window win;
+  win.w.RecalcTemperarureCurves();
+  for (auto _ : state) win.w.N1910231Click();  // replaces its own lines each time
+  if (win.w.ChartCurves->SeriesCount() != 3 * kSpectra || !win.prompts.messages.empty())
+    state.SkipWithError("the standard fit did not draw every line");
+  state.counters["spectra"] = kSpectra;
+}
+BENCHMARK(BM_StandardFit)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawAfterStandardFit(benchmark::State& state) {
+  Window win;
+  win.w.RecalcTemperarureCurves();
+  win.w.N1910231Click();
+  for (auto _ : state) win.w.ChartCurves->RepaintNow();
+}
+BENCHMARK(BM_RedrawAfterStandardFit)->Unit(benchmark::kMillisecond);
+
+// One traced mouse move across the 1000 curves and their 2000 fit lines.
+void BM_TraceMouseMove(benchmark::State& state) {
+  Window win;
+  win.w.RecalcTemperarureCurves();
+  win.w.N1910231Click();
+  Chart& chart = *win.w.ChartCurves;
+  chart.RepaintNow();
+  win.w.N2Click();
+  const QRect r = chart.PlotRect();
+  int x = r.left() + r.width() / 4;
+  size_t readouts = 0;
+  for (auto _ : state) {
+    x = x + 1 > r.left() + 3 * r.width() / 4 ? r.left() + r.width() / 4 : x + 1;
+    win.w.ChartCurvesMouseMove(QPoint(x, r.center().y()));
+    readouts += win.w.TraceTexts().size();
+  }
+  state.counters["readouts/move"] =
+      benchmark::Counter(static_cast<double>(readouts), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TraceMouseMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
