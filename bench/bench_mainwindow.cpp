@@ -1,12 +1,12 @@
-// The main window's hot paths: parsing spectrum text, the peak search over many spectra
-// (checked against the full scan before it is timed), one mouse move of a label drag over
-// 100 large spectra, and "Открыть" of a container of 1000 curves.
+// The main window's hot paths: the peak search over many spectra (checked against the full
+// scan before it is timed), one mouse move of a label drag over 100 large spectra, and
+// "Открыть" of a container of 1000 curves. Spectrum text parsing is in bench_textparse,
+// the stages at thousands of spectra in bench_scale.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,36 +18,10 @@
 #include "platform/Prompts.h"
 #include "support/SpectrsWriter.h"
 #include "support/TempDir.h"
-#include "text/TextFile.h"
 
 namespace {
 
 using namespace varnel;
-
-std::string SpectrumText(size_t pairs) {
-  std::mt19937 gen(1);
-  std::normal_distribution<double> noise(0, 5);
-  std::string text;
-  text.reserve(pairs * 20);
-  char buf[64];
-  for (size_t i = 0; i < pairs; ++i) {
-    const int n = std::snprintf(buf, sizeof buf, "%.4f\t%.1f\r\n", 300 + i * 0.0027, 1000 + noise(gen));
-    text.append(buf, static_cast<size_t>(n));
-  }
-  return text;
-}
-
-void BM_ParseSpectrumText(benchmark::State& state) {
-  const std::string text = SpectrumText(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) {
-    auto reader = TextFileReader::FromText(text);
-    std::vector<double> xs, ys;
-    reader.ReadPairs(xs, ys);
-    benchmark::DoNotOptimize(xs.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ParseSpectrumText)->Arg(3648)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Points that arrive in ascending x are appended; out-of-order ones take the sorted path.
 void BM_AddPointsInOrder(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
+#include <malloc.h>
 
 #include "app/LineTable.h"
 #include "app/LineTableFile.h"
@@ -333,10 +334,12 @@ void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s, bool fromContainer) {
   s.SetMarksVisible(true);
   s.SetMarksFontSize(8);
   s.MarkText = [this](const ChartSeries& series, int i) { return OnGetMarkText(series, i); };
+  // Only the peak points of the series' record can have a label.
   s.MarkPoints = [this](const ChartSeries& series) {
     std::vector<int> out;
-    for (const auto& rec : ws.PeakIndexList)
-      if (rec.SeriesTag == series.Tag()) out.insert(out.end(), rec.Indices.begin(), rec.Indices.end());
+    ws.PeakIndexList.ForEachOfTag(series.Tag(), [&](const PeakIndexRec& rec) {
+      out.insert(out.end(), rec.Indices.begin(), rec.Indices.end());
+    });
     return out;
   };
   s.SetTag(ws.NextSeriesTag++);
@@ -359,7 +362,13 @@ void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
 
 void TFrmMAIN::LoadSpectrsFile(const std::string& fileName) {
   // The chart is repainted also when reading fails; spectra made before the failure stay.
-  const ScopeExit repaint([this] { ChartOut->Repaint(); });
+  // The reader's single-precision copy of every curve is gone by then; its many small blocks
+  // lie between the chart's arrays, so the pages they held are handed back to the system
+  // explicitly, leaving the chart's arrays the only copy of the spectra in memory.
+  const ScopeExit repaint([this] {
+    ChartOut->Repaint();
+    ::malloc_trim(0);
+  });
   TSpectrsReader reader;
   reader.Read(fileName);
   std::vector<double> xs, ys;
@@ -385,10 +394,7 @@ void TFrmMAIN::OpenFileDialogTypeChange(int filterIndex) {
 void TFrmMAIN::ChartOutClickSeries(int seriesIndex, int, Qt::MouseButton button) {
   if (button != Qt::RightButton) return;
   if (seriesIndex < 0 || seriesIndex >= ChartOut->SeriesCount()) return;
-  const int tag = ChartOut->Series(seriesIndex).Tag();
-  auto it = std::find_if(ws.PeakIndexList.begin(), ws.PeakIndexList.end(),
-                         [tag](const PeakIndexRec& r) { return r.SeriesTag == tag; });
-  if (it != ws.PeakIndexList.end()) ws.PeakIndexList.erase(it);
+  ws.PeakIndexList.EraseFirstOfTag(ChartOut->Series(seriesIndex).Tag());
   ChartOut->RemoveSeries(seriesIndex);
   ChartOut->Repaint();
   ShowSpectraCount();
@@ -397,13 +403,12 @@ void TFrmMAIN::ChartOutClickSeries(int seriesIndex, int, Qt::MouseButton button)
 // ---- peaks ----
 
 std::string TFrmMAIN::OnGetMarkText(const ChartSeries& series, int valueIndex) const {
-  std::string text;
-  for (const auto& rec : ws.PeakIndexList) {
-    if (rec.SeriesTag != series.Tag()) continue;
-    if (std::find(rec.Indices.begin(), rec.Indices.end(), valueIndex) != rec.Indices.end())
-      text = FormatGeneral(static_cast<double>(RoundToInteger(series.Y(valueIndex))), 15, 0);
-  }
-  return text;
+  bool peak = false;
+  ws.PeakIndexList.ForEachOfTag(series.Tag(), [&](const PeakIndexRec& rec) {
+    peak = peak || std::find(rec.Indices.begin(), rec.Indices.end(), valueIndex) != rec.Indices.end();
+  });
+  if (!peak) return {};
+  return FormatGeneral(static_cast<double>(RoundToInteger(series.Y(valueIndex))), 15, 0);
 }
 
 void TFrmMAIN::N14Click() {
@@ -436,11 +441,19 @@ void TFrmMAIN::N14Click() {
 
 void TFrmMAIN::BuildCurvePeaks() {
   ws.ClearCurvePeaks();
+  // The series of each tag in chart order (one each, as tags are given out once), so that
+  // every record finds its series without a scan of the chart.
+  std::vector<std::pair<int, int>> byTag;  // (tag, chart index)
+  byTag.reserve(static_cast<size_t>(ChartOut->SeriesCount()));
+  for (int i = 0; i < ChartOut->SeriesCount(); ++i) byTag.emplace_back(ChartOut->Series(i).Tag(), i);
+  std::sort(byTag.begin(), byTag.end());
+  ws.CurvePeaksList.reserve(ws.PeakIndexList.size());
   for (const auto& rec : ws.PeakIndexList) {
-    for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
-      const ChartSeries& s = ChartOut->Series(i);
-      if (s.Tag() != rec.SeriesTag) continue;
+    const auto first = std::lower_bound(byTag.begin(), byTag.end(), std::pair<int, int>(rec.SeriesTag, -1));
+    for (auto it = first; it != byTag.end() && it->first == rec.SeriesTag; ++it) {
+      const ChartSeries& s = ChartOut->Series(it->second);
       CurvePeaks cp;
+      cp.points.reserve(rec.Indices.size());
       cp.Title = s.Title();
       cp.color = s.Color().rgb() & 0xFFFFFFu;
       for (size_t j = 0; j < rec.Indices.size(); ++j) {
@@ -480,8 +493,10 @@ void TFrmMAIN::ChartOutMouseDown(Qt::MouseButton, QPoint pos) {
     ws.MarkMoving = true;
     StatusMain->SetPanelText(2, "mark moving");
   }
-  // Dragging a label is not a zoom.
-  if (ws.MarkMoving) ChartOut->CancelZoomDrag();
+  if (!ws.MarkMoving) return;
+  // Dragging a label is not a zoom, and the dragged label stays drawn over any other.
+  ChartOut->CancelZoomDrag();
+  ChartOut->SetLeadingMark(ws.MovingSeries, ws.MovingPoint);
 }
 
 void TFrmMAIN::ChartOutMouseMove(QPoint pos) {
@@ -491,12 +506,16 @@ void TFrmMAIN::ChartOutMouseMove(QPoint pos) {
 }
 
 void TFrmMAIN::DragMark(QPoint pos) {
-  if (ws.MovingSeries >= 0 && ws.MovingSeries < ChartOut->SeriesCount() &&
-      ws.MovingSeries < static_cast<int>(ws.PeakIndexList.size())) {
+  if (ws.MovingSeries >= 0 && ws.MovingSeries < ChartOut->SeriesCount()) {
     const ChartSeries& s = ChartOut->Series(ws.MovingSeries);
-    PeakIndexRec& rec = ws.PeakIndexList[static_cast<size_t>(ws.MovingSeries)];
-    auto q = std::find(rec.Indices.begin(), rec.Indices.end(), ws.MovingPoint);
-    if (q != rec.Indices.end() && s.Count() > 0) {
+    // The record is the series' own, found by its tag: its place in the list need not be
+    // the series' place in the chart.
+    int* q = nullptr;
+    ws.PeakIndexList.ForEachOfTag(s.Tag(), [&](PeakIndexRec& rec) {
+      const auto it = std::find(rec.Indices.begin(), rec.Indices.end(), ws.MovingPoint);
+      if (!q && it != rec.Indices.end()) q = &*it;
+    });
+    if (q && s.Count() > 0) {
       const double xm = ChartOut->XPixelToValue(pos.x());
       int k = *q;
       const int last = s.Count() - 1;
@@ -508,6 +527,7 @@ void TFrmMAIN::DragMark(QPoint pos) {
       }
       *q = k;
       ws.MovingPoint = k;
+      ChartOut->SetLeadingMark(ws.MovingSeries, k);
     }
   }
   dragLineX_ = pos.x();
@@ -531,6 +551,7 @@ void TFrmMAIN::ChartOutMouseLeave() {
   ws.MovingPoint = -1;
   ws.MarkMoving = false;
   dragLineX_ = -1;
+  ChartOut->SetLeadingMark(-1, -1);
   StatusMain->SetPanelText(2, "");
   // Only the marks and the overlay changed; the data layer needs no new drawing.
   if (wasMoving) ChartOut->RepaintMarks();

@@ -70,6 +70,13 @@ Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette)
   overlay_ = new OverlayLayerable(plot_, this);
   overlay_->setLayer(overlayLayer_);
 
+  // Every full drawing, whatever asked for it (a resize does too), draws the current data:
+  // a Repaint still waiting is then done.
+  connect(plot_, &QCustomPlot::beforeReplot, this, [this] {
+    replotPending_ = false;
+    UpdateRange();
+  });
+
   connect(legend_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     const int i = legend_->row(item);
     if (i < 0 || i >= SeriesCount()) return;
@@ -121,6 +128,7 @@ ChartSeries& Chart::AddSeries(SeriesKind kind, const std::string& title) {
 
 void Chart::RemoveSeries(int i) {
   if (i < 0 || i >= SeriesCount()) return;
+  SetLeadingMark(-1, -1);
   CountColor(series_[static_cast<size_t>(i)]->color_, -1);
   series_.erase(series_.begin() + i);
   for (size_t k = static_cast<size_t>(i); k < series_.size(); ++k) series_[k]->index_ = static_cast<int>(k);
@@ -130,6 +138,7 @@ void Chart::RemoveSeries(int i) {
 }
 
 void Chart::RemoveAllSeries() {
+  SetLeadingMark(-1, -1);
   series_.clear();
   std::fill(paletteUse_.begin(), paletteUse_.end(), 0);
   legend_->clear();

@@ -90,6 +90,8 @@ class ChartSeries {
 
   // Marks: when on, each point whose MarkText is not empty shows a label. MarkPoints, when
   // set, names the only points that can have a label, so drawing need not ask every point.
+  // A label that would overlap one already drawn is left out of that drawing (the leading
+  // mark first, then the series in chart order): it shows again once the view has room.
   bool MarksVisible() const { return marksVisible_; }
   void SetMarksVisible(bool v) { marksVisible_ = v; }
   int MarksFontSize() const { return marksFontSize_; }
@@ -186,6 +188,10 @@ class Chart : public QWidget {
   // Redraws only the overlay.
   void RepaintOverlay();
 
+  // The mark drawn before all others, so that no other label hides it (a label being
+  // dragged); -1 for none.
+  void SetLeadingMark(int seriesIndex, int pointIndex);
+
   // Painters of the overlay layer (drag lines, tracing, cut lines), drawn after the chart in
   // the order they were added, in the coordinates of Plot(). Returns an id for removal.
   using OverlayPainter = std::function<void(QPainter&)>;
@@ -280,6 +286,8 @@ class Chart : public QWidget {
   bool zooming_ = false;
   bool zoomed_ = false;
   bool rangeDirty_ = true;
+  bool replotPending_ = false;  // a Repaint waits for the event loop
+  int leadSeries_ = -1, leadPoint_ = -1;
   QPoint zoomStart_, zoomEnd_;
 };
 

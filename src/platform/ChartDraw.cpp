@@ -1,7 +1,12 @@
 // Drawing of the chart: the series layer with its per-column reduction, the marks and
 // overlay layers, repaints, and off-screen rendering for pictures and printouts.
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ChartLayers.h"
 #include "platform/PainterRelay.h"
@@ -176,42 +181,138 @@ void SeriesLayerable::DrawSeries(QCPPainter* painter, const ChartSeries& s) cons
   }
 }
 
+namespace {
+
+// Where the labels of one drawing stand: a grid of buckets over the plotting area, each
+// listing the label boxes that reach into it, so that a new box is tested only against its
+// neighbours. Drawn boxes never overlap, so a bucket holds only a few.
+class LabelPlaces {
+ public:
+  explicit LabelPlaces(const QRect& area)
+      : area_(area),
+        cols_(std::max(1, area.width() / kCellW + 1)),
+        rows_(std::max(1, area.height() / kCellH + 1)),
+        cells_(static_cast<size_t>(cols_) * static_cast<size_t>(rows_)) {}
+
+  bool Free(const QRect& box) const {
+    bool free = true;
+    ForCells(*this, box, [&](const std::vector<QRect>& cell) {
+      for (const QRect& r : cell)
+        if (r.intersects(box)) free = false;
+    });
+    return free;
+  }
+  void Take(const QRect& box) {
+    ForCells(*this, box, [&](std::vector<QRect>& cell) { cell.push_back(box); });
+  }
+
+ private:
+  static constexpr int kCellW = 48, kCellH = 24;
+  template <class Self, class F>
+  static void ForCells(Self& self, const QRect& box, F&& f) {
+    const int c0 = std::clamp((box.left() - self.area_.left()) / kCellW, 0, self.cols_ - 1);
+    const int c1 = std::clamp((box.right() - self.area_.left()) / kCellW, 0, self.cols_ - 1);
+    const int r0 = std::clamp((box.top() - self.area_.top()) / kCellH, 0, self.rows_ - 1);
+    const int r1 = std::clamp((box.bottom() - self.area_.top()) / kCellH, 0, self.rows_ - 1);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) f(self.cells_[static_cast<size_t>(r * self.cols_ + c)]);
+  }
+
+  QRect area_;
+  int cols_, rows_;
+  std::vector<std::vector<QRect>> cells_;
+};
+
+}  // namespace
+
 void MarksLayerable::draw(QCPPainter* painter) {
   const QCPAxis* kx = mParentPlot->xAxis;
   const QCPAxis* vy = mParentPlot->yAxis;
   const QRect area = mParentPlot->axisRect()->rect();
   const bool keepRects = !chart_->rendering_;
-  for (const auto& sp : chart_->series_) {
-    ChartSeries& s = *sp;
-    if (keepRects) s.markRects_.clear();
-    if (!s.marksVisible_ || !s.visible_ || !s.MarkText || s.x_.empty()) continue;
-    QFont font = painter->font();
-    font.setPointSize(s.marksFontSize_);
+  if (keepRects)
+    for (const auto& sp : chart_->series_) sp->markRects_.clear();
+  LabelPlaces places(area);
+  const QPen leaderPen(QColor(96, 96, 96), 1);
+  const QBrush fill(QColor(255, 255, 225));
+
+  // The font of the labels, made again only when the size changes from one series to the next.
+  int fontSize = -1;
+  QFont font;
+  std::optional<QFontMetrics> fm;
+  int textH = 0, ascent = 0;
+  // Advances of the label texts met in this drawing: most labels are short numbers, often alike.
+  std::unordered_map<std::string, int> advances;
+  auto useFont = [&](int size) {
+    if (size == fontSize) return;
+    fontSize = size;
+    font = painter->font();
+    font.setPointSize(size);
     if (chart_->rendering_) font = LayoutFont(font);
     painter->setFont(font);
-    const QFontMetrics fm(font, painter->device());
-    auto drawOne = [&](int i) {
-      if (i < 0 || i >= s.Count()) return;
-      const std::string text = s.MarkText(s, i);
-      if (text.empty()) return;
-      const QPointF p(kx->coordToPixel(s.X(i)), vy->coordToPixel(s.Y(i)));
-      if (!area.contains(p.toPoint())) return;
-      const QString qt = QString::fromStdString(text);
-      const int w = fm.horizontalAdvance(qt) + 6;
-      const int h = fm.height() + 2;
-      QRect box(static_cast<int>(p.x()) - w / 2, static_cast<int>(p.y()) - 10 - h, w, h);
-      painter->setPen(QPen(QColor(96, 96, 96), 1));
-      painter->drawLine(QPointF(p.x(), p.y() - 1), QPointF(p.x(), box.bottom() + 1));
-      painter->setBrush(QColor(255, 255, 225));
-      painter->drawRect(box);
-      painter->setPen(Qt::black);
-      painter->drawText(box, Qt::AlignCenter, qt);
-      if (keepRects) s.markRects_.emplace_back(box.adjusted(-1, -1, 1, 1), i);
-    };
+    fm.emplace(font, painter->device());
+    textH = fm->height();
+    ascent = fm->ascent();
+    advances.clear();
+  };
+
+  auto drawOne = [&](ChartSeries& s, int i) {
+    if (i < 0 || i >= s.Count()) return;
+    const QPointF p(kx->coordToPixel(s.X(i)), vy->coordToPixel(s.Y(i)));
+    if (!area.contains(p.toPoint())) return;
+    const int px = static_cast<int>(p.x()), py = static_cast<int>(p.y());
+    const int h = textH + 2;
+    // The narrowest label this point can have; when even that has no room, its text is not
+    // needed at all, which spares most of the work in a crowded chart.
+    if (!places.Free(QRect(px - 4, py - 10 - h - 1, 9, h + 2))) return;
+    const std::string text = s.MarkText(s, i);
+    if (text.empty()) return;
+    const QString qt = QString::fromStdString(text);
+    auto [known, added] = advances.try_emplace(text, 0);
+    if (added) known->second = fm->horizontalAdvance(qt);
+    const int advance = known->second;
+    const int w = advance + 6;
+    const QRect box(px - w / 2, py - 10 - h, w, h);
+    const QRect taken = box.adjusted(-1, -1, 1, 1);
+    if (!places.Free(taken)) return;
+    places.Take(taken);
+    painter->setPen(leaderPen);
+    painter->drawLine(QPointF(p.x(), p.y() - 1), QPointF(p.x(), box.bottom() + 1));
+    painter->setBrush(fill);
+    painter->drawRect(box);
+    painter->setPen(Qt::black);
+    // The text centred in the box, drawn at its base line (no layout of a text rectangle).
+    painter->drawText(QPointF(box.left() + (box.width() - advance) / 2.0,
+                              box.top() + (box.height() - textH) / 2.0 + ascent),
+                      qt);
+    if (keepRects) s.markRects_.emplace_back(taken, i);
+  };
+  auto labelled = [](const ChartSeries& s) {
+    return s.marksVisible_ && s.visible_ && s.MarkText && !s.x_.empty();
+  };
+
+  // The leading mark first: no other label takes its place.
+  const int lead = chart_->leadSeries_;
+  ChartSeries* leadSeries =
+      lead >= 0 && lead < chart_->SeriesCount() ? chart_->series_[static_cast<size_t>(lead)].get() : nullptr;
+  if (leadSeries && labelled(*leadSeries)) {
+    useFont(leadSeries->marksFontSize_);
+    drawOne(*leadSeries, chart_->leadPoint_);
+  }
+  for (const auto& sp : chart_->series_) {
+    ChartSeries& s = *sp;
+    if (!labelled(s)) continue;
+    const bool isLead = &s == leadSeries;
     if (s.MarkPoints) {
-      for (int i : s.MarkPoints(s)) drawOne(i);
+      const std::vector<int> points = s.MarkPoints(s);
+      if (points.empty()) continue;
+      useFont(s.marksFontSize_);
+      for (int i : points)
+        if (!isLead || i != chart_->leadPoint_) drawOne(s, i);
     } else {
-      for (int i = 0; i < s.Count(); ++i) drawOne(i);
+      useFont(s.marksFontSize_);
+      for (int i = 0; i < s.Count(); ++i)
+        if (!isLead || i != chart_->leadPoint_) drawOne(s, i);
     }
   }
 }
@@ -233,7 +334,13 @@ void OverlayLayerable::draw(QCPPainter* painter) {
 
 void Chart::Repaint() {
   UpdateRange();
-  plot_->replot(QCustomPlot::rpQueuedReplot);
+  if (replotPending_) return;
+  replotPending_ = true;
+  // Not QCustomPlot's own queued replot: that one runs even when a replot made meanwhile
+  // (by a resize, say) has already drawn the same data.
+  QTimer::singleShot(0, this, [this] {
+    if (replotPending_) RepaintNow();
+  });
 }
 
 void Chart::RepaintNow() {
@@ -248,6 +355,11 @@ void Chart::RepaintMarks() {
 
 void Chart::RepaintOverlay() {
   overlayLayer_->replot();
+}
+
+void Chart::SetLeadingMark(int seriesIndex, int pointIndex) {
+  leadSeries_ = seriesIndex;
+  leadPoint_ = pointIndex;
 }
 
 int Chart::AddOverlayPainter(OverlayPainter paint) {

@@ -80,36 +80,39 @@ bool Chart::LegendVisible() const {
 
 void Chart::UpdateLegendGeometry() {
   const bool show = legendWanted_ && legend_->count() > 0;
-  if (legend_->isHidden() == show) legend_->setVisible(show);
-  if (!show || legendPos_ != LegendPosition::Top) return;
-  const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int available = width() - scrollBar - 4;
-  int needed = 1, rowHeight = 0, maxRows = 3;
-  if (legendFitsTitles_) {
-    // The rows the entries flow into, counted until they are more than the legend shows.
-    rowHeight = LegendRowHeight(*legend_) + legend_->spacing();
-    maxRows = std::max(1, height() / 3 / rowHeight);
-    const int spacing = legend_->spacing();
-    for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
-      const int w = legend_->item(i)->sizeHint().width() + spacing;
-      if (x > 0 && x + w > available) {
-        ++needed;
-        x = 0;
+  // The height is set before the legend is shown: showing it lays the chart out at once,
+  // and a legend of the wrong height would cost a drawing of the whole plot at that size.
+  if (show && legendPos_ == LegendPosition::Top) {
+    const int scrollBar = legend_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int available = width() - scrollBar - 4;
+    int needed = 1, rowHeight = 0, maxRows = 3;
+    if (legendFitsTitles_) {
+      // The rows the entries flow into, counted until they are more than the legend shows.
+      rowHeight = LegendRowHeight(*legend_) + legend_->spacing();
+      maxRows = std::max(1, height() / 3 / rowHeight);
+      const int spacing = legend_->spacing();
+      for (int i = 0, x = 0; i < legend_->count() && needed <= maxRows; ++i) {
+        const int w = legend_->item(i)->sizeHint().width() + spacing;
+        if (x > 0 && x + w > available) {
+          ++needed;
+          x = 0;
+        }
+        x += w;
       }
-      x += w;
+    } else {
+      const QSize cell = legend_->gridSize();
+      rowHeight = cell.height();
+      const int perRow = std::max(1, available / std::max(1, cell.width()));
+      needed = (legend_->count() + perRow - 1) / perRow;
     }
-  } else {
-    const QSize cell = legend_->gridSize();
-    rowHeight = cell.height();
-    const int perRow = std::max(1, available / std::max(1, cell.width()));
-    needed = (legend_->count() + perRow - 1) / perRow;
+    const int rows = std::clamp(needed, 1, maxRows);
+    // Whole rows only; more scroll.
+    const Qt::ScrollBarPolicy policy = needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (legend_->verticalScrollBarPolicy() != policy) legend_->setVerticalScrollBarPolicy(policy);
+    const int h = rows * rowHeight + 2 * legend_->frameWidth();
+    if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
   }
-  const int rows = std::clamp(needed, 1, maxRows);
-  // Whole rows only; more scroll.
-  const Qt::ScrollBarPolicy policy = needed > rows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-  if (legend_->verticalScrollBarPolicy() != policy) legend_->setVerticalScrollBarPolicy(policy);
-  const int h = rows * rowHeight + 2 * legend_->frameWidth();
-  if (legend_->minimumHeight() != h || legend_->maximumHeight() != h) legend_->setFixedHeight(h);
+  if (legend_->isHidden() == show) legend_->setVisible(show);
 }
 
 void Chart::SetLegendPosition(LegendPosition p) {

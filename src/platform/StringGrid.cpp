@@ -17,14 +17,16 @@ StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {
 void StringGrid::SetColCount(int n) {
   const int old = columnCount();
   setColumnCount(n);
-  for (int c = old; c < n; ++c)
-    for (int r = 0; r < rowCount(); ++r) StyleRow(r);
+  // Only the new cells are made: a grid of thousands of columns grows in linear time.
+  for (int r = 0; r < rowCount(); ++r)
+    for (int c = old; c < n; ++c) setItem(r, c, NewItem(r, c));
 }
 
 void StringGrid::SetRowCount(int n) {
   const int old = rowCount();
   setRowCount(n);
-  for (int r = old; r < n; ++r) StyleRow(r);
+  for (int r = old; r < n; ++r)
+    for (int c = 0; c < columnCount(); ++c) setItem(r, c, NewItem(r, c));
 }
 
 void StringGrid::SetFixedRows(int n) {
@@ -81,24 +83,33 @@ QPoint StringGrid::CellAt(QPoint viewportPos) const {
   return QPoint(c, r);
 }
 
+void StringGrid::Style(QTableWidgetItem& it, int row, int col) const {
+  if (row < fixedRows_ || col < fixedCols_) {
+    it.setBackground(palette().button());
+    QFont f = it.font();
+    f.setBold(false);
+    it.setFont(f);
+    it.setFlags(Qt::ItemIsEnabled);
+  } else {
+    it.setBackground(QBrush());
+    it.setFlags(editable_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
+                          : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  }
+}
+
+QTableWidgetItem* StringGrid::NewItem(int row, int col) const {
+  // Styled before it joins the grid, so the grid hears of it once rather than per property.
+  auto* it = new QTableWidgetItem();
+  Style(*it, row, col);
+  return it;
+}
+
 void StringGrid::StyleRow(int row) {
   for (int c = 0; c < columnCount(); ++c) {
-    QTableWidgetItem* it = item(row, c);
-    if (!it) {
-      it = new QTableWidgetItem();
-      setItem(row, c, it);
-    }
-    if (row < fixedRows_ || c < fixedCols_) {
-      it->setBackground(palette().button());
-      QFont f = it->font();
-      f.setBold(false);
-      it->setFont(f);
-      it->setFlags(Qt::ItemIsEnabled);
-    } else {
-      it->setBackground(QBrush());
-      it->setFlags(editable_ ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
-                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    }
+    if (QTableWidgetItem* it = item(row, c))
+      Style(*it, row, c);
+    else
+      setItem(row, c, NewItem(row, c));
   }
 }
 

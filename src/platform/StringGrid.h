@@ -36,6 +36,8 @@ class StringGrid : public QTableWidget {
 
  private:
   void StyleRow(int row);
+  void Style(QTableWidgetItem& it, int row, int col) const;
+  QTableWidgetItem* NewItem(int row, int col) const;
   int fixedRows_ = 1;
   int fixedCols_ = 0;
   bool editable_ = false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -202,7 +203,7 @@ TextFileReader TextFileReader::FromText(std::string text) {
   return r;
 }
 
-std::string_view TextFileReader::NextToken() {
+bool TextFileReader::SkipSeparators() {
   const char* data = text_.data();
   const size_t n = text_.size();
   size_t p = pos_;
@@ -211,6 +212,15 @@ std::string_view TextFileReader::NextToken() {
     if (data[p] == '\0') throw EInOutError::InvalidNumericInput();
     ++p;
   }
+  pos_ = p;
+  return p < n;
+}
+
+std::string_view TextFileReader::NextToken() {
+  if (!SkipSeparators()) return {};
+  const char* data = text_.data();
+  const size_t n = text_.size();
+  size_t p = pos_;
   const size_t start = p;
   const size_t limit = n - p > kMaxToken ? p + kMaxToken : n;
   while (p < limit && !IsSeparator(data[p])) ++p;
@@ -219,12 +229,37 @@ std::string_view TextFileReader::NextToken() {
   return std::string_view(data + start, p - start);
 }
 
-double TextFileReader::ReadNumberToken() {
+double TextFileReader::NumberHere() {
+  const char* data = text_.data();
+  const char* end = data + text_.size();
+  const char* start = data + pos_;
+  // The usual token in one pass: from_chars reads the number and finds where it ends, and
+  // the token is that number when a separator (or the end) follows within the token's
+  // length. The sign is ours, and the first character keeps out the words from_chars would
+  // also take (inf, nan).
+  const char* p = start;
+  const bool neg = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (p < end && ((*p >= '0' && *p <= '9') || *p == '.')) {
+    double v = 0;
+    const auto r = std::from_chars(p, end, v, std::chars_format::general);
+    if (r.ec == std::errc() && (r.ptr == end || IsSeparator(*r.ptr)) &&
+        static_cast<size_t>(r.ptr - start) <= kMaxToken) {
+      if (r.ptr < end && *r.ptr == '\0') throw EInOutError::InvalidNumericInput();
+      pos_ = static_cast<size_t>(r.ptr - data);
+      return neg ? -v : v;
+    }
+  }
+  // Anything else is cut as a token and judged by the full rules.
   const std::string_view tok = NextToken();
-  if (tok.empty()) return 0;
   double v = 0;
   if (!ParseToken(tok, v)) throw EInOutError::InvalidNumericInput();
   return v;
+}
+
+double TextFileReader::ReadNumberToken() {
+  if (!SkipSeparators()) return 0;
+  return NumberHere();
 }
 
 long long TextFileReader::ReadIntegerToken() {
@@ -246,14 +281,10 @@ void TextFileReader::ReadPairs(std::vector<double>& xs, std::vector<double>& ys)
   xs.reserve(xs.size() + guess);
   ys.reserve(ys.size() + guess);
   for (;;) {
-    const std::string_view tx = NextToken();
-    if (tx.empty()) return;
-    double x = 0;
-    if (!ParseToken(tx, x)) throw EInOutError::InvalidNumericInput();
-    const std::string_view ty = NextToken();
-    if (ty.empty()) return;  // an unpaired last token makes no point
-    double y = 0;
-    if (!ParseToken(ty, y)) throw EInOutError::InvalidNumericInput();
+    if (!SkipSeparators()) return;
+    const double x = NumberHere();
+    if (!SkipSeparators()) return;  // an unpaired last token makes no point
+    const double y = NumberHere();
     xs.push_back(x);
     ys.push_back(y);
   }

@@ -47,8 +47,12 @@ class TextFileReader {
 
  private:
   TextFileReader() = default;
+  // Moves past separators; false at the end of the file.
+  bool SkipSeparators();
   // Next token's text, or an empty view at the end of the file.
   std::string_view NextToken();
+  // The number token that starts at the current position (not a separator).
+  double NumberHere();
 
   std::string text_;
   size_t pos_ = 0;

@@ -207,5 +207,40 @@ TEST_F(LabelDrag, PressAwayFromALabelMovesNothing) {
   EXPECT_EQ(w->ws.PeakIndexList[0].Indices[0], peak);
 }
 
+// The label of a series moves that series' own peak, found by its tag, also when the peak
+// records stand in another order than the series.
+TEST_F(PeakSearch, ADraggedLabelMovesThePeakOfItsOwnSeries) {
+  Start("450\r\n");
+  w->resize(959, 752);
+  w->show();
+  Open(PeakSpectrum("a.txt", {{450, 1000}}, 449, 451, 0.01));
+  Add(PeakSpectrum("b.txt", {{450, 300}}, 449, 451, 0.01));
+  w->N14Click();
+  const int peakA = w->ws.PeakIndexList[0].Indices[0], peakB = w->ws.PeakIndexList[1].Indices[0];
+  PeakIndexTable reversed;
+  reversed.push_back(w->ws.PeakIndexList[1]);
+  reversed.push_back(w->ws.PeakIndexList[0]);
+  w->ws.PeakIndexList = reversed;
+  chart().RepaintNow();
+  const ChartSeries& b = chart().Series(1);
+  QPoint label(-1, -1);
+  const int px = static_cast<int>(chart().XValueToPixel(b.X(peakB)));
+  for (int py = static_cast<int>(chart().YValueToPixel(b.Y(peakB))); py > 0 && label.y() < 0; --py)
+    if (chart().MarkAt(1, QPoint(px, py)) == peakB) label = QPoint(px, py);
+  ASSERT_GE(label.y(), 0) << "no label of b drawn";
+  w->ChartOutMouseDown(Qt::LeftButton, label);
+  ASSERT_EQ(w->ws.MovingSeries, 1);
+  w->ChartOutMouseMove(QPoint(static_cast<int>(std::ceil(chart().XValueToPixel(450.5))), label.y()));
+  w->ChartOutMouseUp(Qt::LeftButton, label);
+  EXPECT_EQ(w->ws.PeakIndexList.Find(chart().Series(0).Tag())->Indices[0], peakA);
+  const int moved = w->ws.PeakIndexList.Find(b.Tag())->Indices[0];
+  EXPECT_GE(b.X(moved), 450.49);
+  // The peak list follows the records' order: b first.
+  ASSERT_EQ(w->ws.CurvePeaksList.size(), 2u);
+  EXPECT_EQ(w->ws.CurvePeaksList[0].Title, "b.txt");
+  EXPECT_DOUBLE_EQ(w->ws.CurvePeaksList[0].points[0].x, b.X(moved));
+  EXPECT_DOUBLE_EQ(w->ws.CurvePeaksList[1].points[0].x, chart().Series(0).X(peakA));
+}
+
 }  // namespace
 }  // namespace varnel::test

@@ -227,6 +227,68 @@ TEST(Chart, ARenderedLegendOfManySeriesLeavesTheChartItsRoom) {
   EXPECT_GT(CountColour(lower, QColor(0, 0, 255)), 150);
 }
 
+// Whether a label of series i is drawn anywhere: its hit test answers somewhere in the plot.
+bool LabelShown(const Chart& chart, int i) {
+  const QRect r = chart.PlotRect();
+  for (int y = r.top(); y <= r.bottom(); y += 2)
+    for (int x = r.left(); x <= r.right(); x += 2)
+      if (chart.MarkAt(i, QPoint(x, y)) >= 0) return true;
+  return false;
+}
+
+TEST(ChartMarks, ALabelOverlappingAnotherWaitsForRoomAndIsNeverLost) {
+  Chart chart;
+  chart.resize(600, 400);
+  chart.show();
+  // Two series with a peak at the same point, a little apart in height: their labels overlap.
+  for (double top : {1000.0, 990.0}) {
+    ChartSeries& s = chart.AddSeries(SeriesKind::Line);
+    for (int i = 0; i <= 100; ++i) s.Add(i, i == 50 ? top : 0);
+    s.SetMarksVisible(true);
+    s.MarkText = [](const ChartSeries& series, int i) {
+      return std::to_string(static_cast<int>(series.Y(i)));
+    };
+    s.MarkPoints = [](const ChartSeries&) { return std::vector<int>{50}; };
+  }
+  chart.RepaintNow();
+  EXPECT_TRUE(LabelShown(chart, 0));
+  EXPECT_FALSE(LabelShown(chart, 1));
+  // The leading mark (a label being dragged) goes first.
+  chart.SetLeadingMark(1, 50);
+  chart.RepaintMarks();
+  EXPECT_FALSE(LabelShown(chart, 0));
+  EXPECT_TRUE(LabelShown(chart, 1));
+  chart.SetLeadingMark(-1, -1);
+  // Zoomed in on the two heights, both labels have room.
+  chart.Plot()->yAxis->setRange(980, 1010);
+  chart.RepaintNow();
+  EXPECT_TRUE(LabelShown(chart, 0));
+  EXPECT_TRUE(LabelShown(chart, 1));
+  EXPECT_EQ(chart.MarkAt(1, QPoint(static_cast<int>(chart.XValueToPixel(50)),
+                                   static_cast<int>(chart.YValueToPixel(990)) - 15)),
+            50);
+}
+
+TEST(ChartMarks, AResizeDrawsOncePerRepaintRequest) {
+  Chart chart;
+  chart.resize(600, 400);
+  chart.show();
+  QApplication::processEvents();
+  ChartSeries& s = chart.AddSeries(SeriesKind::Line, "a");
+  for (int i = 0; i <= 100; ++i) s.Add(i, i);
+  chart.Repaint();
+  chart.Repaint();
+  int replots = 0;
+  QObject::connect(chart.Plot(), &QCustomPlot::afterReplot, [&] { ++replots; });
+  // The plot shrinks and is drawn at once: that drawing already shows the new series, and
+  // the two waiting requests need no other.
+  chart.resize(600, 380);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(replots, 1);
+  EXPECT_DOUBLE_EQ(chart.Plot()->xAxis->range().upper, 100);
+}
+
 TEST(ChartSeries, EraseRemovesARangeInOneStep) {
   struct Case {
     int first, last;

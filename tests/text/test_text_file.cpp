@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 
 #include "support/TempDir.h"
 #include "text/Encoding.h"
 #include "text/Errors.h"
+#include "text/NumberText.h"
 #include "text/TextFile.h"
 
 namespace varnel {
@@ -44,6 +47,35 @@ TEST(TextFileReader, TokensAreAtMost64Characters) {
   auto r = TextFileReader::FromText(long70);
   EXPECT_DOUBLE_EQ(r.ReadNumberToken(), std::stod(std::string(64, '1')));
   EXPECT_DOUBLE_EQ(r.ReadNumberToken(), 222222);
+}
+
+TEST(TextFileReader, ReadsEveryTokenAsTheTokenRulesDo) {
+  const std::string tokens[] = {
+      "656.28", "-1.5e-3", "+7",       "5.",
+      ".5",     "-.5",     "0",        "-0",
+      "1e5",    "1E+05",   "00012.50", "4.9e-324",
+      "1e400",  "1e-400",  "1,5",      "abc",
+      "-",      "+-5",     "inf",      "nan",
+      "1e",     "1.2.3",   "0x10",     "1e5x",
+      "12abc",  ".",       "5-",       "3.14159265358979323846264338327950288419716939937510582097494459"};
+  ASSERT_EQ(tokens[std::size(tokens) - 1].size(), 64u);
+  for (const std::string& tok : tokens) {
+    double want = 0;
+    const bool valid = ParseToken(tok, want);
+    for (const char* after : {"", " ", "\t7", "\r\n"}) {
+      auto r = TextFileReader::FromText(tok + after);
+      if (!valid) {
+        EXPECT_THROW(r.ReadNumberToken(), EInOutError) << tok;
+        continue;
+      }
+      // Bit for bit: the sign of a zero counts too.
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(r.ReadNumberToken()), std::bit_cast<std::uint64_t>(want)) << tok;
+      std::vector<double> xs, ys;
+      TextFileReader::FromText(tok + after + " 1").ReadPairs(xs, ys);
+      ASSERT_EQ(xs.size(), 1u) << tok;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(xs[0]), std::bit_cast<std::uint64_t>(want)) << tok;
+    }
+  }
 }
 
 TEST(TextFileReader, SkipLineAndIntegers) {
