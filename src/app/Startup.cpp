@@ -10,10 +10,13 @@
 
 #include "app/Chooser.h"
 #include "app/DeskMemory.h"
+#include "app/LineTable.h"
 #include "app/Tessan.h"
 #include "curves/CalcCurve.h"
+#include "curves/FitTablePanel.h"
 #include "curves/IntervalSetter.h"
 #include "curves/Settings.h"
+#include "curves/TemperaturePlot.h"
 #include "iv/VAH_tool.h"
 #include "platform/ErrorGuard.h"
 #include "text/NumberText.h"
@@ -35,6 +38,10 @@ const DeskWindow kDeskWindows[] = {
     {"CurvesWindow", [](const AppWindows& w) -> QWidget* { return w.FrmCurves.get(); }},
     {"SettingsWindow", [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
     {"IvWindow", [](const AppWindows& w) -> QWidget* { return w.FrmVAH.get(); }},
+    {"TemperaturesWindow",
+     [](const AppWindows& w) -> QWidget* {
+       return w.FrmCurves ? w.FrmCurves->FrmTemperatures.get() : nullptr;
+     }},
 };
 // A dialog of a window that does not exist is skipped.
 struct DeskDialog {
@@ -47,6 +54,8 @@ const DeskDialog kDeskDialogs[] = {
     {"SaveDataDialog", [](AppWindows& w) { return &w.Dialogs.SaveDataDialog; }},
     {"IvOpenDialogCSV", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogCSV : nullptr; }},
     {"IvOpenDialogDat", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogDat : nullptr; }},
+    {"FitTableCsvDialog",
+     [](AppWindows& w) { return w.FrmCurves ? &w.FrmCurves->FitTable->SaveCsvDialog() : nullptr; }},
 };
 
 QIcon ProgramIcon() {
@@ -84,6 +93,12 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   w->FrmMAIN->FrmVAH = w->FrmVAH.get();
   w->FrmCurves->CoeffTable = &w->FrmSettings->Table;
   w->FrmCurves->FrmIntervals = w->FrmIntervals.get();
+  w->FrmCurves->LineTableValues = [main = w->FrmMAIN.get()] {
+    std::vector<std::string> values;
+    for (int row = 1; row <= main->ValueListSpectr->RowCountN(); ++row)
+      values.push_back(main->ValueListSpectr->Value(row));
+    return values;
+  };
   if (desk) {
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);

@@ -1,15 +1,23 @@
 #include "curves/CalcCurve.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDockWidget>
 #include <QMenuBar>
+#include <QScreen>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 
 #include "app/Workspace.h"
 #include "charttools/SeriesAdapters.h"
 #include "curves/Coeffs.h"
 #include "curves/CurvePoints.h"
 #include "curves/CurvesFile.h"
+#include "curves/FitTablePanel.h"
 #include "curves/IntervalSetter.h"
+#include "curves/TemperaturePlot.h"
 #include "platform/Chart.h"
 #include "platform/ChartPicture.h"
 #include "platform/ChartPrint.h"
@@ -35,12 +43,11 @@ constexpr int kClientHeight = 462;
 constexpr const char* kPictureName = "ChartTemperatureCurves";
 constexpr const char* kCurvesFileName = "Curves.txt";
 
-void AddFitLine(Chart& chart, FitLine&& line, const QColor& color, std::uint8_t tag) {
-  ChartSeries& s = chart.AddSeries(SeriesKind::FastLine, line.Title);
-  s.SetColor(color);
-  s.SetTag(tag);
-  s.SetPenWidth(2);  // drawn over the curve's own line, so a little wider
-  s.AddPoints(std::move(line.x), std::move(line.y));
+// The file a name in the current directory stands for, for the provenance of saved tables.
+std::string CurrentDirFile(const char* name) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(name, ec);
+  return ec ? std::string(name) : p.string();
 }
 }  // namespace
 
@@ -62,6 +69,20 @@ TFrmCurves::TFrmCurves(SaveDialogs& dialogs, const Workspace& ws, QWidget* paren
   setCentralWidget(ChartCurves);
   BuildMenus();
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+  FitTable = new FitTablePanel(dialogs_.SaveDataDialog, this);
+  FitTable->Provenance = [this] { return Provenance(); };
+  DockFits = new QDockWidget("Таблица аппроксимаций", this);
+  DockFits->setObjectName("DockFits");
+  DockFits->setWidget(FitTable);
+  DockFits->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                        QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::BottomDockWidgetArea, DockFits);
+  DockFits->hide();
+  // Its close button hides it; the menu's check mark follows.
+  connect(DockFits, &QDockWidget::visibilityChanged, this,
+          [this](bool) { N13->setChecked(!DockFits->isHidden()); });
+  FrmTemperatures = std::make_unique<TFrmTemperatures>(dialogs_);
 
   tracer_ =
       std::make_unique<ChartTracer>(*ChartCurves, [](int, double x, double y) { return TraceText(x, y); });
@@ -92,6 +113,11 @@ void TFrmCurves::BuildMenus() {
   N9 = AddCommand(N1, "Обработать горячую группу", cmd(&TFrmCurves::N9Click));
   N10 = AddCommand(N1, "Очистить все МНК", cmd(&TFrmCurves::N10Click));
   N8 = AddCommand(N1, "Настройки диапазонов", cmd(&TFrmCurves::N8Click));
+
+  N12 = menuBar()->addMenu("Вид");
+  N13 = AddCommand(N12, "Таблица аппроксимаций", cmd(&TFrmCurves::N13Click));
+  N13->setCheckable(true);
+  N14 = AddCommand(N12, "Температурный график", cmd(&TFrmCurves::N14Click));
 }
 
 void TFrmCurves::FormCreate() {
@@ -106,7 +132,10 @@ void TFrmCurves::FormCreate() {
 void TFrmCurves::ClearCurves() {
   ChartCurves->RemoveAllSeries();
   lines_.clear();
+  spectrumOf_.clear();
+  fits_.clear();
   ChartCurves->Repaint();
+  FitsChanged();
 }
 
 bool TFrmCurves::RecalcTemperarureCurves() {
@@ -117,13 +146,16 @@ bool TFrmCurves::RecalcTemperarureCurves() {
   Chart& chart = *ChartCurves;
   // The curves finished before an error stay drawn.
   ScopeExit repaint([&] { chart.ResetZoom(); });
+  int number = 0;
   for (const CurvePeaks& e : ws_.CurvePeaksList) {
+    ++number;
     TemperatureCurve curve = CurvePoints(e, ws_.RangeFirst, ws_.FirstK, table);
     ChartSeries& s = chart.AddSeries(SeriesKind::Line, e.Title);
     s.SetColor(QColor(static_cast<QRgb>(e.color)));
     s.SetPointerVisible(true);
     s.AddPoints(std::move(curve.x), std::move(curve.y));
     lines_[&s] = std::move(curve.line);
+    spectrumOf_[&s] = number;
   }
   return true;
 }
@@ -139,7 +171,10 @@ const std::vector<int>& TFrmCurves::LinesOf(const ChartSeries& series) const {
 void TFrmCurves::N1910231Click() {
   Chart& chart = *ChartCurves;
   DeleteFitSeries(chart, kStandardFitTag);
-  ScopeExit repaint([&] { chart.Repaint(); });
+  ScopeExit repaint([&] {
+    chart.Repaint();
+    FitsChanged();
+  });
   const int n = chart.SeriesCount();  // the lines added below are not visited
   for (int p = 0; p < n; ++p) {
     const ChartSeries& curve = chart.Series(p);
@@ -155,15 +190,18 @@ void TFrmCurves::N1910231Click() {
     }
     FitLine coldLine = MakeFitLine(kColdFitPrefix, cold, curve.Xs(), Ranges.ColdFrom, Ranges.ColdTo);
     FitLine hotLine = MakeFitLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo);
-    AddFitLine(chart, std::move(coldLine), curve.Color(), kStandardFitTag);
-    AddFitLine(chart, std::move(hotLine), curve.Color(), kStandardFitTag);
+    AddFitLine(curve, std::move(coldLine), kStandardFitTag, FitGroup::Cold, Ranges.ColdFrom, Ranges.ColdTo);
+    AddFitLine(curve, std::move(hotLine), kStandardFitTag, FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
   }
 }
 
 void TFrmCurves::N9Click() {
   Chart& chart = *ChartCurves;
   DeleteFitSeries(chart, kHotFitTag);
-  ScopeExit repaint([&] { chart.Repaint(); });
+  ScopeExit repaint([&] {
+    chart.Repaint();
+    FitsChanged();
+  });
   const int n = chart.SeriesCount();
   for (int p = 0; p < n; ++p) {
     const ChartSeries& curve = chart.Series(p);
@@ -175,15 +213,18 @@ void TFrmCurves::N9Click() {
       Prompts::Current().Message(kFixRanges, MessageIcon::Error);
       return;
     }
-    AddFitLine(chart, MakeFitLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo),
-               curve.Color(), kHotFitTag);
+    AddFitLine(curve, MakeFitLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo), kHotFitTag,
+               FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
   }
 }
 
 void TFrmCurves::N7Click() {
   Chart& chart = *ChartCurves;
   DeleteFitSeries(chart, kWholeFitTag);
-  ScopeExit repaint([&] { chart.Repaint(); });
+  ScopeExit repaint([&] {
+    chart.Repaint();
+    FitsChanged();
+  });
   const int n = chart.SeriesCount();
   for (int p = 0; p < n; ++p) {
     const ChartSeries& curve = chart.Series(p);
@@ -192,14 +233,15 @@ void TFrmCurves::N7Click() {
     // whose title says so, never the values of another curve.
     TLineFit fit;
     FitSeriesLine(chart, p, fit);
-    AddFitLine(chart, MakeFitLine(kWholeFitPrefix, fit, curve.Xs(), 1, curve.Count()), curve.Color(),
-               kWholeFitTag);
+    AddFitLine(curve, MakeFitLine(kWholeFitPrefix, fit, curve.Xs(), 1, curve.Count()), kWholeFitTag,
+               FitGroup::Whole, 1, curve.Count());
   }
 }
 
 void TFrmCurves::N10Click() {
   DeleteFitSeries(*ChartCurves, AllSeriesTag);
   ChartCurves->Repaint();
+  FitsChanged();
 }
 
 void TFrmCurves::N8Click() {
@@ -208,6 +250,100 @@ void TFrmCurves::N8Click() {
     Prompts::Current().Message(kRangesChanged, MessageIcon::Information);
   else
     Prompts::Current().Message(kRangesNotChanged, MessageIcon::Warning);
+}
+
+// ---- fit table and temperature plot ----
+
+void TFrmCurves::AddFitLine(const ChartSeries& curve, FitLine&& line, std::uint8_t tag, FitGroup group,
+                            int first, int last) {
+  // The row comes from the same single-precision points as the line's fit, so it shows the
+  // values of the line's title. A curve without points has a line but no fit to show.
+  std::optional<FitTableRow> row;
+  if (first <= last) {
+    int number = 0;
+    if (const auto it = spectrumOf_.find(&curve); it != spectrumOf_.end()) {
+      number = it->second;
+    } else {  // a curve not made from the peaks: its place among the curves
+      for (int i = 0; i < ChartCurves->SeriesCount() && &ChartCurves->Series(i) != &curve; ++i)
+        number += ChartCurves->Series(i).IsFastLine() ? 0 : 1;
+      ++number;
+    }
+    row = MakeFitTableRow(number, curve.Title(), group, curve.Xs(), curve.Ys(), first, last);
+  }
+  ChartSeries& s = ChartCurves->AddSeries(SeriesKind::FastLine, line.Title);
+  s.SetColor(curve.Color());
+  s.SetTag(tag);
+  s.SetPenWidth(2);  // drawn over the curve's own line, so a little wider
+  s.AddPoints(std::move(line.x), std::move(line.y));
+  if (row)
+    fits_[&s] = std::move(*row);
+  else
+    fits_.erase(&s);
+}
+
+std::vector<FitTableRow> TFrmCurves::FitRows() const {
+  std::vector<FitTableRow> rows;
+  std::unordered_map<const ChartSeries*, FitTableRow> live;
+  for (int i = 0; i < ChartCurves->SeriesCount(); ++i) {
+    const ChartSeries* s = &ChartCurves->Series(i);
+    if (!s->IsFastLine()) continue;
+    const auto it = fits_.find(s);
+    if (it == fits_.end()) continue;
+    rows.push_back(it->second);
+    live.emplace(s, it->second);
+  }
+  fits_.swap(live);
+  return rows;
+}
+
+void TFrmCurves::FitsChanged() {
+  const std::vector<FitTableRow> rows = FitRows();
+  FitTable->SetRows(rows);
+  FrmTemperatures->SetRows(rows);
+}
+
+FitProvenance TFrmCurves::Provenance() const {
+  FitProvenance p;
+  p.Version = QCoreApplication::applicationVersion().toStdString();
+  p.Date = ProvenanceNow();
+  p.LineTable = CurrentDirFile("TableValues.txt");
+  p.CoeffsFile = CurrentDirFile(kCoeffsFile);
+  p.Tolerance = ws_.PeakTolerance;
+  p.RangeFirst = ws_.RangeFirst;
+  p.RangeLast = ws_.RangeLast;
+  p.Groups = Ranges;
+  const std::vector<std::string> values = LineTableValues ? LineTableValues() : std::vector<std::string>{};
+  for (int j = ws_.RangeFirst; j <= ws_.RangeLast; ++j) {
+    ProvenanceLine l{j, {}, {}};
+    if (j >= 1 && j <= static_cast<int>(values.size())) l.Wavelength = values[static_cast<size_t>(j - 1)];
+    if (CoeffTable && j >= 1 && j <= CoeffTable->CoeffCount())
+      l.Coeff = CoeffTable->Coeffs[static_cast<size_t>(j - 1)];
+    p.Lines.push_back(std::move(l));
+  }
+  return p;
+}
+
+void TFrmCurves::N13Click() {
+  if (!DockFits->isHidden()) {
+    DockFits->hide();
+    N13->setChecked(false);
+    return;
+  }
+  DockFits->show();
+  N13->setChecked(true);
+  // The window grows by the table, so the chart keeps its room, and widens to show every
+  // column of the table, within the screen.
+  if (!isMaximized()) {
+    int w = std::max(width(), FitTable->ContentWidth() + 8);
+    if (const QScreen* screen = this->screen()) w = std::min(w, screen->availableGeometry().width());
+    resize(w, height() + FitTable->sizeHint().height());
+  }
+}
+
+void TFrmCurves::N14Click() {
+  FrmTemperatures->SetRows(FitRows());
+  FrmTemperatures->show();
+  FrmTemperatures->raise();
 }
 
 // ---- window commands ----
@@ -241,9 +377,13 @@ void TFrmCurves::ChartCurvesMouseLeave() {
 void TFrmCurves::ChartCurvesClickSeries(int seriesIndex, Qt::MouseButton button) {
   if (button != Qt::RightButton) return;
   if (seriesIndex < 0 || seriesIndex >= ChartCurves->SeriesCount()) return;
-  lines_.erase(&ChartCurves->Series(seriesIndex));
+  const ChartSeries* gone = &ChartCurves->Series(seriesIndex);
+  lines_.erase(gone);
+  spectrumOf_.erase(gone);
+  fits_.erase(gone);
   ChartCurves->RemoveSeries(seriesIndex);
   ChartCurves->Repaint();
+  FitsChanged();
 }
 
 void TFrmCurves::N6Click() {

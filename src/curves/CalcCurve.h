@@ -4,14 +4,18 @@
 // export.
 #include <QMainWindow>
 #include <QPoint>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "curves/FitTable.h"
 #include "curves/GroupFits.h"
 
 class QAction;
+class QDockWidget;
 class QMenu;
 
 namespace varnel {
@@ -19,7 +23,9 @@ namespace varnel {
 class Chart;
 class ChartSeries;
 class ChartTracer;
+class FitTablePanel;
 class TFrmIntervals;
+class TFrmTemperatures;
 struct SaveDialogs;
 struct TCoeffTable;
 struct Workspace;
@@ -46,6 +52,15 @@ class TFrmCurves : public QMainWindow {
   QMenu *N3 = nullptr, *N1 = nullptr;
   QAction *Origin1 = nullptr, *N6 = nullptr, *N11 = nullptr, *N4 = nullptr;
   QAction *N2 = nullptr, *N7 = nullptr, *N1910231 = nullptr, *N9 = nullptr, *N10 = nullptr, *N8 = nullptr;
+  // Вид: the fit results table beside the chart and the temperature plot.
+  QMenu* N12 = nullptr;
+  QAction *N13 = nullptr, *N14 = nullptr;
+  QDockWidget* DockFits = nullptr;
+  FitTablePanel* FitTable = nullptr;
+  std::unique_ptr<TFrmTemperatures> FrmTemperatures;
+  // The wavelength texts of the line table, for the provenance of the saved fit table (set by
+  // the start-up; empty when not set).
+  std::function<std::vector<std::string>()> LineTableValues;
 
   bool TraceEnabled = false;
   // ColdFrom, ColdTo, HotFrom, HotTo: the point numbers of the two line groups.
@@ -70,6 +85,16 @@ class TFrmCurves : public QMainWindow {
   void N9Click();        // Обработать горячую группу
   void N10Click();       // Очистить все МНК
   void N8Click();        // Настройки диапазонов
+  // Вид
+  void N13Click();  // Таблица аппроксимаций (shows or hides the table beside the chart)
+  void N14Click();  // Температурный график
+
+  // One row per fit line on the chart, in chart order: the fit of its curve's stretch with
+  // its statistics, spectrum numbered by its place in the peaks list. The table and the
+  // temperature plot show these and follow every command that draws or removes fit lines.
+  std::vector<FitTableRow> FitRows() const;
+  // Where the numbers came from: version, date, line table, coefficients, tolerance, ranges.
+  FitProvenance Provenance() const;
 
   void ChartCurvesMouseMove(QPoint pos);
   void ChartCurvesMouseLeave();
@@ -84,6 +109,11 @@ class TFrmCurves : public QMainWindow {
 
  private:
   void BuildMenus();
+  // Adds a fit line over points first..last of curve `curve` and keeps its table row.
+  void AddFitLine(const ChartSeries& curve, FitLine&& line, std::uint8_t tag, FitGroup group, int first,
+                  int last);
+  // Shows the fit lines now on the chart in the table and the temperature plot.
+  void FitsChanged();
 
   SaveDialogs& dialogs_;
   const Workspace& ws_;
@@ -91,6 +121,10 @@ class TFrmCurves : public QMainWindow {
   // Chart series do not keep line numbers: the lines of each curve's points live here, by
   // series, for the export that aligns the curves by line.
   std::unordered_map<const ChartSeries*, std::vector<int>> lines_;
+  // The number (from 1) of each curve's spectrum in the peaks list, and the table row of each
+  // fit line; entries of removed series are dropped when the table is rebuilt.
+  std::unordered_map<const ChartSeries*, int> spectrumOf_;
+  mutable std::unordered_map<const ChartSeries*, FitTableRow> fits_;
 };
 
 }  // namespace varnel

@@ -20,7 +20,7 @@ bool RangesAcceptable(const GroupRanges& r, std::optional<int> firstSeriesPoints
   return !firstSeriesPoints || (*firstSeriesPoints >= r.ColdTo && *firstSeriesPoints >= r.HotTo);
 }
 
-TLineFit FitCurveRange(std::span<const double> xs, std::span<const double> ys, int first, int last) {
+TPointArr CurveRangePoints(std::span<const double> xs, std::span<const double> ys, int first, int last) {
   if (!ValidStretch(std::min(xs.size(), ys.size()), first, last)) throw EArgumentError("bad borders");
   TPointArr points;
   points.reserve(static_cast<size_t>(last - first + 1));
@@ -28,8 +28,12 @@ TLineFit FitCurveRange(std::span<const double> xs, std::span<const double> ys, i
     const auto i = static_cast<size_t>(j);
     points.push_back({RoundToSingle(xs[i]), RoundToSingle(ys[i])});
   }
+  return points;
+}
+
+TLineFit FitCurveRange(std::span<const double> xs, std::span<const double> ys, int first, int last) {
   TLineFit fit;
-  FitLineLSQ(points, fit);
+  FitLineLSQ(CurveRangePoints(xs, ys, first, last), fit);
   return fit;
 }
 

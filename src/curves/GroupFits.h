@@ -43,6 +43,10 @@ struct FitLine {
   std::vector<double> x, y;
 };
 
+// Points first..last (from 1) of a curve rounded to 32-bit floats, as a fit sees them; raises
+// "bad borders" when the stretch is not within the curve.
+TPointArr CurveRangePoints(std::span<const double> xs, std::span<const double> ys, int first, int last);
+
 // Fit over points first..last (from 1) of a curve, the values rounded to 32-bit floats as the
 // chart's fits round them; raises "bad borders" when the stretch is not within the curve.
 TLineFit FitCurveRange(std::span<const double> xs, std::span<const double> ys, int first, int last);

@@ -103,6 +103,29 @@ TEST_F(Installed, TheTreeHoldsProgramEntryIconsTypeDescriptionAndExamples) {
   EXPECT_NE(version.output.find("Varnel Utility"), std::string::npos) << version.output;
 }
 
+TEST_F(Installed, TheBatchRunIsInstalledBesideTheProgramAndRunsFromThere) {
+  const fs::path batch = Path("bin/varnel-batch");
+  ASSERT_TRUE(fs::is_regular_file(batch));
+  const RunResult version = Command(QString::fromStdString(batch.string()), {"--version"});
+  EXPECT_EQ(version.code, 0) << version.output;
+  EXPECT_NE(version.output.find("Varnel Utility"), std::string::npos) << version.output;
+  // A machine without a desktop runs it: it needs no Qt library.
+  const RunResult libraries = Command("ldd", {QString::fromStdString(batch.string())});
+  EXPECT_EQ(libraries.code, 0) << libraries.output;
+  EXPECT_EQ(libraries.output.find("libQt"), std::string::npos) << libraries.output;
+  // The installed examples are a campaign of three shots.
+  TempDir out;
+  const QString examples = QString::fromStdString(Path("share/varnel/examples"));
+  const RunResult run = Command(QString::fromStdString(batch.string()),
+                                {"-l", examples + "/TableValues.txt", "-c", examples + "/Coeffs.txt", "-o",
+                                 QString::fromStdString(out.Path()), examples + "/shot_01.txt",
+                                 examples + "/shot_02.txt", examples + "/shot_03.txt"});
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  for (const char* f : {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv"})
+    EXPECT_TRUE(fs::is_regular_file(out.File(f))) << f;
+}
+
 TEST_F(Installed, TheDesktopEntryPassesItsValidator) {
   const std::string entry = Path("share/applications/varnel.desktop");
   const RunResult r = Command("desktop-file-validate", {QString::fromStdString(entry)});

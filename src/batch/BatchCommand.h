@@ -1,0 +1,24 @@
+#pragma once
+// The command line of varnel-batch: options, help and version, messages on the error
+// stream, the progress bar, the exit status.
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+namespace varnel {
+
+// Exit statuses of the batch run.
+inline constexpr int kBatchOk = 0;
+inline constexpr int kBatchFailed = 1;   // nothing written
+inline constexpr int kBatchUsage = 2;    // the command line was wrong
+inline constexpr int kBatchSkipped = 3;  // written, but some files or spectra were left out (--keep-going)
+
+// Runs the batch command with its arguments (argv[0] is the program). Help and version go to
+// `out`; messages and the progress bar go to `err`. The bar is drawn only when `progressBar`
+// is true (the error stream is a terminal) and the run lasts longer than a second.
+int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progressBar);
+
+// One frame of the progress bar: "\r[####......]  done/total spectra", `width` cells wide.
+std::string ProgressBarText(size_t done, size_t total, int width);
+
+}  // namespace varnel

@@ -1,0 +1,330 @@
+#include "batch/BatchRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <optional>
+#include <thread>
+
+#include "app/LineTableFile.h"
+#include "app/PeakFiles.h"
+#include "app/PeakSearch.h"
+#include "app/SpectrumFiles.h"
+#include "container/SpectrsReader.h"
+#include "curves/CurvesFile.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+#ifndef VARNEL_VERSION
+#define VARNEL_VERSION "0"
+#endif
+
+namespace varnel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+// Runs body(0) .. body(n - 1) on `jobs` threads; the calling thread reports `tick(done)`
+// about ten times a second until all are done. `stop` makes the threads take no new items.
+template <class Body>
+void ParallelFor(size_t n, int jobs, const std::atomic<bool>& stop, Body body,
+                 const std::function<void(size_t)>& tick) {
+  std::atomic<size_t> next{0}, done{0};
+  const size_t threads = std::min(static_cast<size_t>(std::max(jobs, 1)), n);
+  size_t running = threads;  // guarded by m
+  std::mutex m;
+  std::condition_variable finished;
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  for (size_t t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (size_t i; !stop && (i = next++) < n;) {
+        body(i);
+        ++done;
+      }
+      std::lock_guard lock(m);
+      if (--running == 0) finished.notify_all();
+    });
+  {
+    std::unique_lock lock(m);
+    while (running > 0) {
+      finished.wait_for(lock, std::chrono::milliseconds(100));
+      if (tick) {
+        lock.unlock();
+        tick(done);
+        lock.lock();
+      }
+    }
+  }
+  for (std::thread& t : pool) t.join();
+  if (tick) tick(done);
+}
+
+// The points of one spectrum in the order the chart keeps them: ascending x, equal x in
+// the order they came.
+void SortByX(std::vector<double>& x, std::vector<double>& y) {
+  const size_t n = std::min(x.size(), y.size());
+  x.resize(n);
+  y.resize(n);
+  if (std::is_sorted(x.begin(), x.end())) return;
+  std::vector<size_t> idx(n);
+  std::iota(idx.begin(), idx.end(), size_t{0});
+  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return x[a] < x[b]; });
+  std::vector<double> nx(n), ny(n);
+  for (size_t i = 0; i < n; ++i) {
+    nx[i] = x[idx[i]];
+    ny[i] = y[idx[i]];
+  }
+  x.swap(nx);
+  y.swap(ny);
+}
+
+struct Setup {
+  std::vector<double> lambdas;
+  std::vector<int> lines;
+  TCoeffTable coeffs;
+};
+
+// What one task gave: its spectra, or the problem that stopped it.
+struct Outcome {
+  std::vector<BatchSpectrum> spectra;
+  std::optional<BatchProblem> problem;
+};
+
+struct Task {
+  size_t file;
+  int curve;  // -1: a spectrum text file
+};
+
+std::string RangesText(const GroupRanges& g) {
+  return "I " + FormatInteger(g.ColdFrom) + "-" + FormatInteger(g.ColdTo) + ", II " +
+         FormatInteger(g.HotFrom) + "-" + FormatInteger(g.HotTo);
+}
+
+BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::string file, std::string title,
+                              const std::vector<double>& x, const std::vector<double>& y) {
+  BatchSpectrum out;
+  out.File = std::move(file);
+  out.Peaks.Title = std::move(title);
+  for (const LinePeak& p : FindSpectrumPeaks(x, y, setup.lambdas, s.Tolerance)) {
+    const auto k = static_cast<size_t>(p.point);
+    out.Peaks.points.push_back({x[k], y[k], setup.lines[static_cast<size_t>(p.line)]});
+  }
+  out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs);
+  const GroupRanges& g = s.Groups;
+  if (!RangesAcceptable(g, out.Curve.Count()))
+    throw BatchError(
+        "группы точек " + RangesText(g) + " не помещаются в кривую из " + FormatInteger(out.Curve.Count()) +
+        " точек (найдено пиков: " + FormatInteger(static_cast<long long>(out.Peaks.points.size())) + ")");
+  out.Cold =
+      MakeFitTableRow(0, out.Peaks.Title, FitGroup::Cold, out.Curve.x, out.Curve.y, g.ColdFrom, g.ColdTo);
+  out.Hot = MakeFitTableRow(0, out.Peaks.Title, FitGroup::Hot, out.Curve.x, out.Curve.y, g.HotFrom, g.HotTo);
+  return out;
+}
+
+Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
+  Setup setup;
+  if (!FileExists(s.LineTable)) throw BatchError(s.LineTable + ": таблица линий не найдена");
+  std::vector<std::string> values;
+  try {
+    LoadLineTableFile(s.LineTable, values);
+  } catch (const std::exception& e) {
+    throw BatchError(s.LineTable + ": " + e.what());
+  }
+  const int count = static_cast<int>(values.size());
+  if (count == 0) throw BatchError(s.LineTable + ": в таблице линий нет ни одной линии");
+  if (s.RangeLast == 0) s.RangeLast = count;
+  if (s.RangeFirst < 1 || s.RangeFirst > s.RangeLast || s.RangeLast > count)
+    throw BatchError("диапазон линий " + FormatInteger(s.RangeFirst) + "-" + FormatInteger(s.RangeLast) +
+                     " не лежит в таблице линий из " + FormatInteger(count) + " строк");
+  for (int j = s.RangeFirst; j <= s.RangeLast; ++j) {
+    setup.lambdas.push_back(ParseNumber(values[static_cast<size_t>(j - 1)], '.'));
+    setup.lines.push_back(j);
+  }
+  if (!FileExists(s.CoeffsFile)) throw BatchError(s.CoeffsFile + ": файл коэффициентов не найден");
+  try {
+    LoadCoeffs(s.CoeffsFile, setup.coeffs);
+  } catch (const std::exception& e) {
+    throw BatchError(std::string(e.what()));
+  }
+  if (!RangesAcceptable(s.Groups, std::nullopt))
+    throw BatchError("группы точек " + RangesText(s.Groups) + " заданы неверно: нужно 1 <= от <= до");
+  if (!(s.Tolerance > 0)) throw BatchError("погрешность пиков должна быть больше нуля");
+
+  prov.Version = VARNEL_VERSION;
+  prov.Date = ProvenanceNow();
+  prov.LineTable = Absolute(s.LineTable);
+  prov.CoeffsFile = Absolute(s.CoeffsFile);
+  prov.Tolerance = s.Tolerance;
+  prov.RangeFirst = s.RangeFirst;
+  prov.RangeLast = s.RangeLast;
+  prov.Groups = s.Groups;
+  for (int j = s.RangeFirst; j <= s.RangeLast; ++j) {
+    const TCoeffInfo c =
+        j <= setup.coeffs.CoeffCount() ? setup.coeffs.Coeffs[static_cast<size_t>(j - 1)] : TCoeffInfo{};
+    prov.Lines.push_back({j, values[static_cast<size_t>(j - 1)], c});
+  }
+  return setup;
+}
+
+}  // namespace
+
+std::vector<FitTableRow> BatchResult::FitRows() const {
+  std::vector<FitTableRow> rows;
+  rows.reserve(Spectra.size() * 2);
+  int number = 0;
+  for (const BatchSpectrum& s : Spectra) {
+    ++number;
+    rows.push_back(s.Cold);
+    rows.back().Spectrum = number;
+    rows.push_back(s.Hot);
+    rows.back().Spectrum = number;
+  }
+  return rows;
+}
+
+BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>& files,
+                     const std::function<void(size_t done, size_t total)>& progress) {
+  BatchSettings s = given;
+  BatchResult result;
+  const Setup setup = ReadSetup(s, result.Provenance);
+  const int jobs = s.Jobs > 0 ? s.Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<bool> stop{false};
+
+  // Containers are read first (each reader holds its curves for the spectra tasks).
+  std::vector<std::unique_ptr<TSpectrsReader>> readers(files.size());
+  std::vector<std::optional<BatchProblem>> fileProblems(files.size());
+  std::vector<size_t> containers;
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (!FileExists(files[f]))
+      fileProblems[f] = BatchProblem{files[f], "файл не найден"};
+    else if (DetectSpectrumFileKind(files[f]) == SpectrumFileKind::Container)
+      containers.push_back(f);
+  }
+  ParallelFor(containers.size(), jobs, stop,
+              [&](size_t i) {
+                const size_t f = containers[i];
+                auto reader = std::make_unique<TSpectrsReader>();
+                try {
+                  reader->Read(files[f]);
+                  readers[f] = std::move(reader);
+                } catch (const std::exception& e) {
+                  fileProblems[f] = BatchProblem{files[f], e.what()};
+                }
+              },
+              {});
+
+  std::vector<Task> tasks;
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (fileProblems[f]) continue;
+    if (!readers[f]) {
+      tasks.push_back({f, -1});
+      continue;
+    }
+    for (int c = 0; c < readers[f]->CurveCount(); ++c)
+      if (!readers[f]->Curve(c).data.GetPointsData().YValues.empty()) tasks.push_back({f, c});
+  }
+
+  std::vector<Outcome> outcomes(tasks.size());
+  auto run = [&](size_t t) {
+    const Task& task = tasks[t];
+    const std::string& file = files[task.file];
+    Outcome& out = outcomes[t];
+    std::string title;
+    try {
+      std::vector<double> x, y;
+      if (task.curve < 0) {
+        title = fs::path(file).filename().string();
+        TextFileReader(file).ReadPairs(x, y);
+        SortByX(x, y);
+        out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
+      } else {
+        const TSpectrsReader& reader = *readers[task.file];
+        const TCurve& curve = reader.Curve(task.curve);
+        const TXYSpectrData& data = curve.data.GetPointsData();
+        title = curve.attribs.GetAttributesString(reader.Formats());
+        for (const auto& layer : data.YValues) {
+          x.assign(data.XValues.begin(), data.XValues.end());
+          y.assign(layer.begin(), layer.end());
+          SortByX(x, y);
+          out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
+        }
+      }
+    } catch (const std::exception& e) {
+      out.problem =
+          BatchProblem{title.empty() || task.curve < 0 ? file : file + " [" + title + "]", e.what()};
+      out.spectra.clear();
+      if (!s.KeepGoing) stop = true;
+    }
+  };
+  ParallelFor(tasks.size(), jobs, stop, run, [&](size_t done) {
+    if (progress) progress(done, tasks.size());
+  });
+
+  // Everything in the order of the files and their curves.
+  size_t t = 0;
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (fileProblems[f]) {
+      if (!s.KeepGoing) throw BatchError(fileProblems[f]->File + ": " + fileProblems[f]->Message);
+      result.Problems.push_back(*fileProblems[f]);
+      continue;
+    }
+    for (; t < tasks.size() && tasks[t].file == f; ++t) {
+      Outcome& o = outcomes[t];
+      if (o.problem) {
+        if (!s.KeepGoing) throw BatchError(o.problem->File + ": " + o.problem->Message);
+        result.Problems.push_back(*o.problem);
+        continue;
+      }
+      for (BatchSpectrum& sp : o.spectra) result.Spectra.push_back(std::move(sp));
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> BatchPeaksLines(const BatchResult& r) {
+  std::vector<CurvePeaks> peaks;
+  peaks.reserve(r.Spectra.size());
+  for (const BatchSpectrum& s : r.Spectra) peaks.push_back(s.Peaks);
+  return PeaksFileLines(peaks);
+}
+
+std::vector<std::string> BatchPeaksForOriginLines(const BatchResult& r) {
+  std::vector<CurvePeaks> peaks;
+  peaks.reserve(r.Spectra.size());
+  for (const BatchSpectrum& s : r.Spectra) peaks.push_back(s.Peaks);
+  return PeaksForOriginLines(peaks);
+}
+
+std::vector<std::string> BatchCurvesLines(const BatchResult& r) {
+  std::vector<CurvesFileSeries> series;
+  series.reserve(r.Spectra.size());
+  for (const BatchSpectrum& s : r.Spectra) series.push_back({false, s.Curve.x, s.Curve.y, s.Curve.line});
+  return CurvesFileLines(series);
+}
+
+std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json) {
+  const fs::path dir(folder.empty() ? "." : folder);
+  const std::string peaks = (dir / "Peaks.txt").string(), origin = (dir / "PeaksForOrigin.txt").string(),
+                    curves = (dir / "Curves.txt").string(),
+                    fits = (dir / (json ? "Fits.json" : "Fits.csv")).string();
+  WriteTextLines(peaks, BatchPeaksLines(r));
+  WriteTextLines(origin, BatchPeaksForOriginLines(r));
+  WriteTextLines(curves, BatchCurvesLines(r));
+  const std::vector<FitTableRow> rows = r.FitRows();
+  WriteFileAtomic(fits, json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows));
+  return {peaks, origin, curves, fits};
+}
+
+}  // namespace varnel

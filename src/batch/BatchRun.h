@@ -1,0 +1,75 @@
+#pragma once
+// A whole campaign without a window: the peak search over every spectrum of the given
+// files, the temperature curves and the standard two-group fits, as the windows do them,
+// with the spectra spread over all cores.
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Workspace.h"
+#include "curves/Coeffs.h"
+#include "curves/CurvePoints.h"
+#include "curves/FitTable.h"
+#include "curves/GroupFits.h"
+
+namespace varnel {
+
+struct BatchSettings {
+  std::string LineTable = "TableValues.txt";
+  std::string CoeffsFile = kCoeffsFile;
+  double Tolerance = 0.075;  // the main window's tolerance at start
+  // The active line range; 0 for RangeLast means the last line of the table.
+  int RangeFirst = 1, RangeLast = 0;
+  GroupRanges Groups;  // the curves window's ranges at start
+  float FirstK = 1.5f;
+  int Jobs = 0;  // threads; 0: every core
+  bool KeepGoing = false;
+};
+
+// One spectrum's way through the run.
+struct BatchSpectrum {
+  std::string File;        // the file it came from
+  CurvePeaks Peaks;        // title and peaks, as the peak search leaves them
+  TemperatureCurve Curve;  // its temperature curve
+  FitTableRow Cold, Hot;   // the standard fit over groups I and II
+};
+
+// A file or spectrum that could not be processed: the file, and the message.
+struct BatchProblem {
+  std::string File;
+  std::string Message;
+};
+
+struct BatchResult {
+  std::vector<BatchSpectrum> Spectra;  // in the order the files and their curves come
+  std::vector<BatchProblem> Problems;  // the files and spectra skipped (with KeepGoing)
+  FitProvenance Provenance;
+  std::vector<FitTableRow> FitRows() const;  // cold, hot per spectrum, spectra numbered from 1
+};
+
+// Raised for anything that stops the run: the line table, the coefficients, the ranges, and
+// without KeepGoing the first bad file or spectrum; the text names the file.
+struct BatchError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the line table and the coefficients, then every spectrum of `files` (spectrum text
+// files and containers, told apart as the main window does for files it is given). `progress`
+// is called now and then from the calling thread with the spectra done and the spectra known
+// so far. With KeepGoing a bad file or spectrum is left out of every result and listed in
+// Problems; without it the first one raises BatchError.
+BatchResult RunBatch(const BatchSettings& settings, const std::vector<std::string>& files,
+                     const std::function<void(size_t done, size_t total)>& progress = {});
+
+// The output files' lines and texts: "Peaks.txt", "PeaksForOrigin.txt" and "Curves.txt" as
+// the windows write them, the fit table as CSV or JSON.
+std::vector<std::string> BatchPeaksLines(const BatchResult& r);
+std::vector<std::string> BatchPeaksForOriginLines(const BatchResult& r);
+std::vector<std::string> BatchCurvesLines(const BatchResult& r);
+
+// Writes the four files into `folder`: Peaks.txt, PeaksForOrigin.txt, Curves.txt and Fits.csv
+// (Fits.json with json); returns their paths.
+std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json);
+
+}  // namespace varnel

@@ -1,0 +1,164 @@
+// varnel-batch: the command line, its errors and exit statuses, --keep-going, and results
+// that do not depend on the number of threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/BatchCommand.h"
+#include "batch/BatchRun.h"
+#include "support/TempDir.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CurrentDirScope;
+using test::TempDir;
+
+const std::string kExamples = VARNEL_EXAMPLES;
+
+struct Ran {
+  int code = -1;
+  std::string out, err;
+};
+
+Ran Batch(std::initializer_list<std::string> args) {
+  std::vector<std::string> all = {"varnel-batch"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<const char*> argv;
+  for (const std::string& a : all) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  Ran r;
+  r.code = BatchMain(static_cast<int>(argv.size()), argv.data(), out, err, false);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+class BatchCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* f : {"TableValues.txt", "Coeffs.txt", "shot_01.txt", "shot_02.txt", "shot_03.txt"})
+      fs::copy_file(kExamples + "/" + f, dir.File(f));
+  }
+  bool Written(const std::string& name) const { return fs::exists(dir.File(name)); }
+
+  TempDir dir;
+  CurrentDirScope cwd{dir.Path()};
+};
+
+TEST_F(BatchCommand, HelpAndVersionGoToStandardOutput) {
+  Ran r = Batch({"--help"});
+  EXPECT_EQ(r.code, kBatchOk);
+  EXPECT_NE(r.out.find("--keep-going"), std::string::npos);
+  EXPECT_NE(r.out.find("--json"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+  r = Batch({"--version"});
+  EXPECT_EQ(r.code, kBatchOk);
+  EXPECT_EQ(r.out.rfind("varnel-batch (Varnel Utility) ", 0), 0u) << r.out;
+}
+
+TEST_F(BatchCommand, CommandLineMistakesAreUsageErrorsOnTheErrorStream) {
+  struct Case {
+    std::initializer_list<std::string> args;
+    const char* said;
+  };
+  for (const Case& c :
+       {Case{{}, "files"}, Case{{"--frobnicate", "shot_01.txt"}, "frobnicate"},
+        Case{{"-t", "zero", "shot_01.txt"}, "tolerance"}, Case{{"-t", "0", "shot_01.txt"}, "tolerance"},
+        Case{{"--range", "3", "shot_01.txt"}, "--range"},
+        Case{{"--groups", "1-9", "shot_01.txt"}, "--groups"}, Case{{"-j", "0", "shot_01.txt"}, "jobs"}}) {
+    const Ran r = Batch(c.args);
+    EXPECT_EQ(r.code, kBatchUsage) << c.said;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(Written("Fits.csv"));
+}
+
+TEST_F(BatchCommand, SetUpProblemsFailAndWriteNothing) {
+  struct Case {
+    std::initializer_list<std::string> args;
+    const char* said;
+  };
+  dir.Write("bad_table.txt", "656.28\r\nabc\r\n");
+  for (const Case& c :
+       {Case{{"-l", "none.txt", "shot_01.txt"}, "none.txt"},
+        Case{{"-l", "bad_table.txt", "shot_01.txt"}, "bad_table.txt"},
+        Case{{"-c", "none.txt", "shot_01.txt"}, "none.txt"}, Case{{"-r", "20-30", "shot_01.txt"}, "20-30"},
+        Case{{"-g", "5-3,10-23", "shot_01.txt"}, "5-3"}, Case{{"-g", "1-9,10-30", "shot_01.txt"}, "10-30"}}) {
+    const Ran r = Batch(c.args);
+    EXPECT_EQ(r.code, kBatchFailed) << c.said;
+    EXPECT_EQ(r.err.rfind("varnel-batch: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+  for (const char* f : {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv"})
+    EXPECT_FALSE(Written(f)) << f;
+}
+
+TEST_F(BatchCommand, ABadFileStopsTheRunUnlessKeepGoingSkipsIt) {
+  dir.Write("broken.txt", "656.1 12\r\n656.2 x\r\n");
+  Ran r = Batch({"shot_01.txt", "broken.txt", "missing.txt", "shot_02.txt"});
+  EXPECT_EQ(r.code, kBatchFailed);
+  EXPECT_NE(r.err.find("broken.txt"), std::string::npos) << r.err;
+  EXPECT_FALSE(Written("Curves.txt"));
+
+  r = Batch({"--keep-going", "shot_01.txt", "broken.txt", "missing.txt", "shot_02.txt"});
+  EXPECT_EQ(r.code, kBatchSkipped) << r.err;
+  EXPECT_NE(r.err.find("broken.txt: Invalid numeric input"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("missing.txt"), std::string::npos) << r.err;
+  const std::string origin = TempDir::Read(dir.File("PeaksForOrigin.txt"));
+  EXPECT_EQ(origin.substr(0, origin.find("\r\n")), "lambda\tI1\tI2") << "the good spectra, in their order";
+  const std::string fits = TempDir::Read(dir.File("Fits.csv"));
+  EXPECT_NE(fits.find("\r\n2,shot_02.txt,II,10-23,14,"), std::string::npos) << fits;
+
+  // Nothing good at all: a failure even with --keep-going.
+  r = Batch({"--keep-going", "-o", "none", "broken.txt"});
+  EXPECT_EQ(r.code, kBatchFailed);
+  EXPECT_FALSE(fs::exists(dir.File("none")));
+}
+
+TEST_F(BatchCommand, ASpectrumTooShortForTheGroupsIsNamed) {
+  // The first line alone: a curve of one point, which group I (1-9) does not fit into.
+  std::string one;
+  for (int i = 0; i <= 40; ++i) {
+    const double x = 306.2 + 0.01 * i;
+    one += std::to_string(x) + " " + std::to_string(100 - std::abs(i - 20)) + "\r\n";
+  }
+  dir.Write("short.txt", one);
+  const Ran r = Batch({"short.txt"});
+  EXPECT_EQ(r.code, kBatchFailed);
+  EXPECT_NE(r.err.find("short.txt"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("I 1-9, II 10-23"), std::string::npos) << r.err;
+}
+
+TEST_F(BatchCommand, ResultsDoNotDependOnTheThreadsAndJsonCarriesTheProvenance) {
+  ASSERT_EQ(Batch({"-j", "1", "-o", "one", "shot_03.txt", "shot_01.txt", "shot_02.txt"}).code, kBatchOk);
+  ASSERT_EQ(Batch({"-j", "3", "-o", "three", "shot_03.txt", "shot_01.txt", "shot_02.txt"}).code, kBatchOk);
+  for (const char* f : {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt"})
+    EXPECT_EQ(TempDir::Read(dir.File(std::string("one/") + f)),
+              TempDir::Read(dir.File(std::string("three/") + f)))
+        << f;
+  ASSERT_EQ(Batch({"--json", "-t", "0.08", "-r", "1-24", "-g", "1-12,13-24", "shot_01.txt"}).code, kBatchOk);
+  const std::string json = TempDir::Read(dir.File("Fits.json"));
+  for (const char* want : {"\"tolerance\": 0.08", "\"I\": [\n        1,\n        12",
+                           "\"title\": \"shot_01.txt\"", "\"group\": \"II\"", "\"sigma_inv_A\": "})
+    EXPECT_NE(json.find(want), std::string::npos) << want << "\n" << json;
+  EXPECT_FALSE(Written("Fits.csv"));
+}
+
+TEST(BatchProgress, TheBarFillsWithTheSpectraDone) {
+  EXPECT_EQ(ProgressBarText(0, 10, 10), "\r[..........] 0/10 спектров");
+  EXPECT_EQ(ProgressBarText(5, 10, 10), "\r[#####.....] 5/10 спектров");
+  EXPECT_EQ(ProgressBarText(10, 10, 10), "\r[##########] 10/10 спектров");
+  EXPECT_EQ(ProgressBarText(0, 0, 4), "\r[....] 0/0 спектров");
+}
+
+}  // namespace
+}  // namespace varnel
