@@ -55,8 +55,12 @@ void ChartTracer::Paint(QPainter& painter) const {
     if (std::find(texts_.begin(), texts_.begin() + static_cast<std::ptrdiff_t>(i), texts_[i]) !=
         texts_.begin() + static_cast<std::ptrdiff_t>(i))
       continue;
-    painter.drawText(QRect(pos_.x() + 7, pos_.y() - h - 3, 10000, 10000), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromStdString(texts_[i]));
+    // On a light backing, so that the lines it crosses do not hide its digits.
+    const QString text = QString::fromStdString(texts_[i]);
+    const QRect box = painter.fontMetrics().boundingRect(QRect(pos_.x() + 7, pos_.y() - h - 3, 10000, 10000),
+                                                         Qt::AlignLeft | Qt::AlignTop, text);
+    painter.fillRect(box.adjusted(-2, 0, 2, 0), QColor(255, 255, 255, 200));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
   }
 }
 

@@ -131,6 +131,22 @@ TEST_F(ViewCommands, HelpOpensTheHelpFileThenTheManualElseSaysSo) {
   EXPECT_TRUE(HelpDocuments(dir.Path(), "").empty());
 }
 
+TEST(Manual, IsFoundBesideAnInstalledProgramElseInTheSources) {
+  // An installed program: <prefix>/bin/varnel and <prefix>/share/varnel/help/index.html.
+  TempDir prefix;
+  std::filesystem::create_directories(prefix.File("bin"));
+  std::filesystem::create_directories(prefix.File("share/varnel/help"));
+  const std::string installed = prefix.Write("share/varnel/help/index.html", "<html></html>");
+  EXPECT_EQ(FindManual(prefix.File("bin")), std::filesystem::weakly_canonical(installed).string());
+  // A program run from its build folder: the manual of the sources it was built from.
+  TempDir elsewhere;
+  const std::string found = FindManual(elsewhere.Path());
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(std::filesystem::path(found).filename(), "index.html");
+  EXPECT_EQ(std::filesystem::path(found).parent_path().filename(), "help");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(found).parent_path() / "style.css"));
+}
+
 TEST_F(ViewCommands, TheCalculatorIsTheFirstFoundOrNone) {
   Start("656.28\r\n");
   ScriptedShell shell;

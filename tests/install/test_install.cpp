@@ -81,8 +81,21 @@ TEST_F(Installed, TheTreeHoldsProgramEntryIconsTypeDescriptionAndExamples) {
         Path("share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/varnel.png");
     EXPECT_EQ(PngSize(png), std::make_pair(size, size)) << png;
   }
-  // The manual goes with the program once there is one.
-  EXPECT_EQ(fs::is_directory(Path("share/varnel/help")), fs::is_directory(VARNEL_SOURCE_DIR "/help"));
+  // The manual goes with the program, every file of it as it stands in the sources, where
+  // "Справка" looks for it: share/varnel/help/index.html beside bin/.
+  const fs::path manual = VARNEL_SOURCE_DIR "/help";
+  EXPECT_EQ(fs::is_directory(Path("share/varnel/help")), fs::is_directory(manual));
+  if (fs::is_directory(manual)) {
+    EXPECT_TRUE(fs::is_regular_file(Path("share/varnel/help/index.html")));
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(manual)) {
+      if (!e.is_regular_file()) continue;
+      ++files;
+      const std::string rel = e.path().lexically_relative(manual).generic_string();
+      EXPECT_EQ(TempDir::Read(Path("share/varnel/help/" + rel)), TempDir::Read(e.path().string())) << rel;
+    }
+    EXPECT_GT(files, 1);
+  }
 
   const RunResult version =
       Command(QString::fromStdString(program.string()), {"--version"}, {"QT_QPA_PLATFORM=offscreen"});
