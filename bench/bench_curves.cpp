@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "BandPeaks.h"
 #include "curves/CurvePoints.h"
 #include "curves/GroupFits.h"
 
@@ -17,42 +18,13 @@ using namespace varnel;
 constexpr int kSpectra = 1000;
 constexpr int kLines = 24;
 
-// A band whose term energies grow as K(K+1), peaks at Boltzmann intensities of temperatures
-// from 1500 to 2600 K with a percent of scatter.
-TCoeffTable Table() {
-  TCoeffTable t;
-  for (int r = 0; r < kLines; ++r) {
-    const double k = r + 1.5;
-    t.Coeffs[static_cast<size_t>(r)] = {1.0 + 0.05 * (r % 4), 0.6 + 0.9 * std::fabs(std::sin(0.7 * r + 0.3)),
-                                        std::round(2.8776 * k * (k + 1))};
-  }
-  return t;
-}
-
-std::vector<CurvePeaks> Peaks(const TCoeffTable& t) {
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> scatter(0.99, 1.01);
-  std::vector<CurvePeaks> list(kSpectra);
-  for (int s = 0; s < kSpectra; ++s) {
-    const double temperature = 1500 + 1100.0 * s / (kSpectra - 1);
-    CurvePeaks& p = list[static_cast<size_t>(s)];
-    p.Title = "shot " + std::to_string(s + 1);
-    for (int r = 0; r < kLines; ++r) {
-      const TCoeffInfo& c = t.Coeffs[static_cast<size_t>(r)];
-      const double intensity = 3e4 * c.S * 2 * (r + 1.5) / c.k * std::exp(-c.F / temperature) * scatter(rng);
-      p.points.push_back({306.4 + 0.3 * r, intensity, r + 1});
-    }
-  }
-  return list;
-}
-
 const TCoeffTable& SharedTable() {
-  static const TCoeffTable t = Table();
+  static const TCoeffTable t = bench::BandTable(kLines);
   return t;
 }
 
 const std::vector<CurvePeaks>& SharedPeaks() {
-  static const std::vector<CurvePeaks> p = Peaks(SharedTable());
+  static const std::vector<CurvePeaks> p = bench::BandPeaks(SharedTable(), kSpectra, kLines);
   return p;
 }
 

@@ -153,12 +153,3 @@ void BM_DoubleDifferentiation_SavGolDerive(benchmark::State& state) {
 BENCHMARK(BM_DoubleDifferentiation_SavGolDerive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

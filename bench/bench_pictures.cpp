@@ -140,12 +140,3 @@ BENCHMARK(BM_SaveMainChart1000)->ArgName("filter")->DenseRange(1, 6)->Unit(bench
 BENCHMARK(BM_SaveMainChartExamples)->ArgName("filter")->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

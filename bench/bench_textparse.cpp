@@ -91,12 +91,3 @@ BENCHMARK(BM_TokenReader)->Arg(3648)->Arg(1000000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_LoadTextSpectrum)->Arg(3648)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -168,9 +168,9 @@ const std::vector<int>& TFrmCurves::LinesOf(const ChartSeries& series) const {
 
 // ---- group fits ----
 
-void TFrmCurves::N1910231Click() {
+void TFrmCurves::RefitCurves(std::uint8_t tag, const std::function<bool(int, const ChartSeries&)>& fitCurve) {
   Chart& chart = *ChartCurves;
-  DeleteFitSeries(chart, kStandardFitTag);
+  DeleteFitSeries(chart, tag);
   ScopeExit repaint([&] {
     chart.Repaint();
     FitsChanged();
@@ -178,64 +178,54 @@ void TFrmCurves::N1910231Click() {
   const int n = chart.SeriesCount();  // the lines added below are not visited
   for (int p = 0; p < n; ++p) {
     const ChartSeries& curve = chart.Series(p);
-    if (curve.IsFastLine()) continue;
+    if (!curve.IsFastLine() && !fitCurve(p, curve)) return;
+  }
+}
+
+bool TFrmCurves::FitRange(int p, int first, int last, TLineFit& fit) {
+  try {
+    FitSeriesLineRange(*ChartCurves, p, first, last, fit);
+    return true;
+  } catch (const EArgumentError&) {
+    // A group that does not fit this curve; the lines of the curves before it stay.
+    Prompts::Current().Message(kFixRanges, MessageIcon::Error);
+    return false;
+  }
+}
+
+void TFrmCurves::N1910231Click() {
+  RefitCurves(kStandardFitTag, [this](int p, const ChartSeries& curve) {
     TLineFit cold, hot;
-    try {
-      FitSeriesLineRange(chart, p, Ranges.ColdFrom, Ranges.ColdTo, cold);
-      FitSeriesLineRange(chart, p, Ranges.HotFrom, Ranges.HotTo, hot);
-    } catch (const EArgumentError&) {
-      // A group that does not fit this curve; the lines of the curves before it stay.
-      Prompts::Current().Message(kFixRanges, MessageIcon::Error);
-      return;
-    }
+    if (!FitRange(p, Ranges.ColdFrom, Ranges.ColdTo, cold) || !FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot))
+      return false;
     FitLine coldLine = MakeFitLine(kColdFitPrefix, cold, curve.Xs(), Ranges.ColdFrom, Ranges.ColdTo);
     FitLine hotLine = MakeFitLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo);
     AddFitLine(curve, std::move(coldLine), kStandardFitTag, FitGroup::Cold, Ranges.ColdFrom, Ranges.ColdTo);
     AddFitLine(curve, std::move(hotLine), kStandardFitTag, FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
-  }
+    return true;
+  });
 }
 
 void TFrmCurves::N9Click() {
-  Chart& chart = *ChartCurves;
-  DeleteFitSeries(chart, kHotFitTag);
-  ScopeExit repaint([&] {
-    chart.Repaint();
-    FitsChanged();
-  });
-  const int n = chart.SeriesCount();
-  for (int p = 0; p < n; ++p) {
-    const ChartSeries& curve = chart.Series(p);
-    if (curve.IsFastLine()) continue;
+  RefitCurves(kHotFitTag, [this](int p, const ChartSeries& curve) {
     TLineFit hot;
-    try {
-      FitSeriesLineRange(chart, p, Ranges.HotFrom, Ranges.HotTo, hot);
-    } catch (const EArgumentError&) {
-      Prompts::Current().Message(kFixRanges, MessageIcon::Error);
-      return;
-    }
+    if (!FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot)) return false;
     AddFitLine(curve, MakeFitLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo), kHotFitTag,
                FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
-  }
+    return true;
+  });
 }
 
 void TFrmCurves::N7Click() {
-  Chart& chart = *ChartCurves;
-  DeleteFitSeries(chart, kWholeFitTag);
-  ScopeExit repaint([&] {
-    chart.Repaint();
-    FitsChanged();
-  });
-  const int n = chart.SeriesCount();
-  for (int p = 0; p < n; ++p) {
-    const ChartSeries& curve = chart.Series(p);
-    if (curve.IsFastLine()) continue;
+  RefitCurves(kWholeFitTag, [this](int p, const ChartSeries& curve) {
     // Hidden curves are fitted too. A curve without points gets a line without points
     // whose title says so, never the values of another curve.
     TLineFit fit;
-    FitSeriesLine(chart, p, fit);
+    FitSeriesLine(*ChartCurves, p, fit);
     AddFitLine(curve, MakeFitLine(kWholeFitPrefix, fit, curve.Xs(), 1, curve.Count()), kWholeFitTag,
                FitGroup::Whole, 1, curve.Count());
-  }
+    return true;
+  });
 }
 
 void TFrmCurves::N10Click() {

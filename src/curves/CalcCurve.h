@@ -110,6 +110,13 @@ class TFrmCurves : public QMainWindow {
  private:
   void BuildMenus();
   // Adds a fit line over points first..last of curve `curve` and keeps its table row.
+  // Replaces the lines of one fit command: its earlier lines (tag) go, then fitCurve runs for
+  // each curve on the chart (fit lines skipped, the new ones not visited) until it returns
+  // false. The chart and the fit table are refreshed however it ends.
+  void RefitCurves(std::uint8_t tag, const std::function<bool(int, const ChartSeries&)>& fitCurve);
+  // The fit of points first..last of curve p; a range that does not fit the curve says
+  // "Исправьте диапазоны" and gives false.
+  bool FitRange(int p, int first, int last, TLineFit& fit);
   void AddFitLine(const ChartSeries& curve, FitLine&& line, std::uint8_t tag, FitGroup group, int first,
                   int last);
   // Shows the fit lines now on the chart in the table and the temperature plot.
