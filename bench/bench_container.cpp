@@ -1,10 +1,15 @@
 // Throughput of the spectra container reader on a file of the size a long session records:
 // 1000 curves of 3648 points in one layer (29.6 MB with the X arrays), read from the page cache.
+// With VARNEL_CONTAINER=PATH, BM_ReadContainerFile reads that file instead (the comparison
+// with numpy's reading of the same bytes, bench/container_vs_numpy.sh, gives it 10^4 curves);
+// its peak_over_data counter is the growth of the process's peak resident memory during the
+// first read, as a multiple of the file's size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +110,39 @@ void BM_ReadContainer(benchmark::State& state) {
   state.counters["file_MB"] = static_cast<double>(file.Size()) / 1e6;
 }
 BENCHMARK(BM_ReadContainer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Resident memory of the process in kB: VmRSS, or the peak VmHWM.
+long StatusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == key) {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
+void BM_ReadContainerFile(benchmark::State& state) {
+  const char* env = std::getenv("VARNEL_CONTAINER");
+  const std::string path = env ? env : File().Path();
+  const auto size = static_cast<double>(std::filesystem::file_size(path));
+  const long before = StatusKb("VmRSS:");
+  double peak = 0;
+  int curves = 0;
+  for (auto _ : state) {
+    varnel::TSpectrsReader reader(kFormats);
+    reader.Read(path);
+    curves = reader.CurveCount();
+    if (peak == 0) peak = static_cast<double>(StatusKb("VmHWM:") - before) * 1024.0 / size;
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+  state.counters["curves"] = curves;
+  state.counters["peak_over_data"] = peak;
+}
+BENCHMARK(BM_ReadContainerFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What loading spectra asks of the reader: read, then every curve's points and text.
 void BM_ReadAndHandOutEveryCurve(benchmark::State& state) {

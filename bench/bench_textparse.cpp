@@ -2,7 +2,8 @@
 // (10^6 pairs of "wavelength TAB intensity CR LF", about 16 MB):
 //   FromCharsOnly    std::from_chars over every token and a skip of the separators, nothing
 //                    kept: the rate no token reader can beat;
-//   TokenReader      the program's token reader on the text in memory (ReadPairs);
+//   TokenReader      the program's token reader on the same text in memory (ReadPairs), the
+//                    numbers kept in two arrays;
 //   LoadTextSpectrum the whole road of "Открыть" for a text file: the file read from disk,
 //                    its pairs parsed and handed to a chart series.
 // Compare the bytes_per_second columns.
@@ -62,7 +63,7 @@ void BM_FromCharsOnly(benchmark::State& state) {
 void BM_TokenReader(benchmark::State& state) {
   const std::string& text = Text(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    auto reader = TextFileReader::FromText(text);
+    auto reader = TextFileReader::OverText(text);
     std::vector<double> xs, ys;
     reader.ReadPairs(xs, ys);
     benchmark::DoNotOptimize(xs.data());

@@ -382,9 +382,8 @@ void TFrmMAIN::LoadTextSpectrum(const std::string& fileName) {
 
 void TFrmMAIN::LoadSpectrsFile(const std::string& fileName) {
   // The chart is repainted also when reading fails; spectra made before the failure stay.
-  // The reader's single-precision copy of every curve is gone by then; its many small blocks
-  // lie between the chart's arrays, so the pages they held are handed back to the system
-  // explicitly, leaving the chart's arrays the only copy of the spectra in memory.
+  // The small blocks of the reader's attribute records lie between the chart's arrays, so
+  // the pages they held are handed back to the system explicitly once the reader is gone.
   const ScopeExit repaint([this] {
     ChartOut->Repaint();
     ::malloc_trim(0);
@@ -403,19 +402,18 @@ void TFrmMAIN::LoadSpectrsFile(const std::string& fileName) {
       throw;
     }
   }
-  std::vector<double> xs, ys;
+  // Each curve's floats are widened straight into the chart's arrays; the part of the file
+  // already taken goes back to the system as the loading goes on.
   for (int c = 0; c < reader.CurveCount(); ++c) {
-    const TCurve& curve = reader.Curve(c);
-    const TXYSpectrData& data = curve.data.GetPointsData();
-    if (data.YValues.empty()) continue;
+    const TCurveData& data = reader.Curve(c).data;
     const std::string& title = titles[static_cast<size_t>(c)];
-    xs.assign(data.XValues.begin(), data.XValues.end());
-    for (const auto& layer : data.YValues) {
-      ys.assign(layer.begin(), layer.end());
+    const size_t layers = data.YValues().size();
+    for (size_t l = 0; l < layers; ++l) {
       ChartSeries& s = ChartOut->AddSeries(SeriesKind::Line, title);
-      s.AddPoints(xs, ys);
+      s.AddPoints(data.XValues().Widened(), data.YValues()[l].Widened());
       SetupSpectrumSeries(s, true);
     }
+    reader.DropPoints(c);
   }
 }
 

@@ -212,12 +212,14 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
     else if (DetectSpectrumFileKind(files[f]) == SpectrumFileKind::Container)
       containers.push_back(f);
   }
+  // A single container's bytes are copied by all threads at once; several are read side by side.
+  const int readThreads = containers.size() == 1 ? jobs : 1;
   ParallelFor(containers.size(), jobs, stop,
               [&](size_t i) {
                 const size_t f = containers[i];
                 auto reader = std::make_unique<TSpectrsReader>();
                 try {
-                  reader->Read(files[f]);
+                  reader->Read(files[f], readThreads);
                   readers[f] = std::move(reader);
                 } catch (const std::exception& e) {
                   fileProblems[f] = BatchProblem{files[f], e.what()};
@@ -233,7 +235,7 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
       continue;
     }
     for (int c = 0; c < readers[f]->CurveCount(); ++c)
-      if (!readers[f]->Curve(c).data.GetPointsData().YValues.empty()) tasks.push_back({f, c});
+      if (!readers[f]->Curve(c).data.YValues().empty()) tasks.push_back({f, c});
   }
 
   std::vector<Outcome> outcomes(tasks.size());
@@ -252,11 +254,12 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
       } else {
         const TSpectrsReader& reader = *readers[task.file];
         const TCurve& curve = reader.Curve(task.curve);
-        const TXYSpectrData& data = curve.data.GetPointsData();
+        const TCurveData& data = curve.data;
         title = curve.attribs.GetAttributesString(reader.Formats());
-        for (const auto& layer : data.YValues) {
-          x.assign(data.XValues.begin(), data.XValues.end());
-          y.assign(layer.begin(), layer.end());
+        // The file's floats are widened here, on the task's own thread.
+        for (const TFileFloats& layer : data.YValues()) {
+          x = data.XValues().Widened();
+          y = layer.Widened();
           SortByX(x, y);
           out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
         }

@@ -26,13 +26,30 @@ constexpr std::size_t kMinRecordBytes = 16;
 // attribute count, plug-in count, dwSize, dwCount, dwLayers
 constexpr std::size_t kMinCurveBytes = 20;
 
-// Fills `out` with n floats from the cursor by one copy of their bytes.
-void TakeFloats(TByteCursor& in, std::size_t n, TSingleArray& out) {
-  const auto bytes = in.Take(n * sizeof(float));
-  out.resize(n);
-  if (n > 0) std::memcpy(out.data(), bytes.data(), bytes.size());
+// n floats at the cursor, as a view of the bytes.
+TFileFloats TakeFloats(TByteCursor& in, std::size_t n) {
+  return {in.Take(n * sizeof(float)).data(), n};
 }
 }  // namespace
+
+// ---- TFileFloats
+
+TSingleArray TFileFloats::ToVector() const {
+  TSingleArray out(count_);
+  if (count_ > 0) std::memcpy(out.data(), bytes_, count_ * sizeof(float));
+  return out;
+}
+
+void TFileFloats::WidenTo(double* out) const {
+  // Unaligned loads of the file's floats; the compiler makes one vector loop of it.
+  for (std::size_t i = 0; i < count_; ++i) out[i] = static_cast<double>((*this)[i]);
+}
+
+std::vector<double> TFileFloats::Widened() const {
+  std::vector<double> out(count_);
+  WidenTo(out.data());
+  return out;
+}
 
 // ---- TStringAttribute
 
@@ -125,16 +142,12 @@ void TAttributeSlots::Read(TByteCursor& in) {
   if (count <= 0) return;
   if (static_cast<std::size_t>(count) > in.Left() / kMinRecordBytes) throw EFileFormatError();
   slots_.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t k = 1; k <= count; ++k) {
-    auto record = std::make_unique<TStringAttribute>();
-    record->Read(in);
-    slots_.push_back(std::move(record));
-  }
+  for (std::int32_t k = 1; k <= count; ++k) slots_.emplace_back().Read(in);
 }
 
 const TStringAttribute* TAttributeSlots::Slot(int k) const {
   if (k < 1 || static_cast<std::size_t>(k) > slots_.size()) return nullptr;
-  return slots_[static_cast<std::size_t>(k) - 1].get();
+  return &slots_[static_cast<std::size_t>(k) - 1];
 }
 
 void TAttribs::Read(TByteCursor& in) {
@@ -160,7 +173,8 @@ std::string TAttribs::GetAttributesString(const TLocaleFormats& formats) const {
 // ---- TCurveData, TCurve
 
 void TCurveData::Clear() {
-  points_ = TXYSpectrData();
+  x_ = {};
+  y_ = {};
   dwSize = dwCount = dwLayers = 0;
 }
 
@@ -172,13 +186,22 @@ void TCurveData::Read(TByteCursor& in) {
   // N * (L + 1) < 2^64, so the product itself cannot overflow.
   const std::uint64_t values = static_cast<std::uint64_t>(size) * (static_cast<std::uint64_t>(layers) + 1);
   if (values > in.Left() / sizeof(float)) throw EFileFormatError();
+  // What a layer costs when it is handed out, whatever it costs here.
   in.ChargeBookkeeping(layers, sizeof(TSingleArray));
-  TakeFloats(in, size, points_.XValues);
-  points_.YValues.resize(layers);
-  for (TSingleArray& layer : points_.YValues) TakeFloats(in, size, layer);
+  x_ = TakeFloats(in, size);
+  y_.resize(layers);
+  for (TFileFloats& layer : y_) layer = TakeFloats(in, size);
   dwSize = size;
   dwCount = count;
   dwLayers = layers;
+}
+
+TXYSpectrData TCurveData::GetPointsData() const {
+  TXYSpectrData out;
+  out.XValues = x_.ToVector();
+  out.YValues.reserve(y_.size());
+  for (const TFileFloats& layer : y_) out.YValues.push_back(layer.ToVector());
+  return out;
 }
 
 void TCurve::Clear() {
@@ -206,17 +229,17 @@ TCurveInfo TCurve::GetCurveData(const TLocaleFormats& formats) const {
 TSpectrsReader::TSpectrsReader() : formats_(UserLocaleFormats()) {}
 TSpectrsReader::TSpectrsReader(TLocaleFormats formats) : formats_(std::move(formats)) {}
 
-void TSpectrsReader::Read(const std::string& filename) {
-  std::string file;
+void TSpectrsReader::Read(const std::string& filename, int threads) {
+  FileBytes file;
   try {
-    file = ReadWholeFile(filename);
+    file = ReadFileBytes(filename, threads);
   } catch (const EInOutError&) {
     EInOutError e(kNotOpened);
     e.SetFile(filename);
     throw e;
   }
   try {
-    ReadBuffer({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
+    Adopt(std::move(file));
   } catch (EFileFormatError& e) {
     e.SetFile(filename);
     throw;
@@ -224,33 +247,69 @@ void TSpectrsReader::Read(const std::string& filename) {
 }
 
 void TSpectrsReader::ReadBuffer(std::span<const std::uint8_t> bytes) {
-  TByteCursor in(bytes);
+  Adopt(FileBytes::Copy(bytes));
+}
+
+void TSpectrsReader::Adopt(FileBytes bytes) {
+  TByteCursor in(bytes.Bytes());
+  std::vector<TCurve> read;
+  std::vector<std::size_t> ends;
   try {
-    ReadCurves(in);
+    if (in.Left() < kSpectrsMagic.size() ||
+        std::memcmp(in.Take(kSpectrsMagic.size()).data(), kSpectrsMagic.data(), kSpectrsMagic.size()) != 0) {
+      EFileFormatError e;
+      e.SetOffset(0);  // not a container at all
+      throw e;
+    }
+    const std::int32_t count = in.I32();
+    if (count > 0) {
+      if (static_cast<std::size_t>(count) > in.Left() / kMinCurveBytes) throw EFileFormatError();
+      read.reserve(static_cast<std::size_t>(count));
+      ends.reserve(static_cast<std::size_t>(count));
+      for (std::int32_t c = 0; c < count; ++c) {
+        read.emplace_back().Read(in);
+        ends.push_back(in.Pos());
+      }
+    }
   } catch (EFileFormatError& e) {
     // The damage was found where the reading stood.
     e.SetOffset(static_cast<long long>(in.Pos()));
     throw;
   }
+  // Room first, then moves that cannot throw: the reader takes the file and all its curves,
+  // or nothing. The curves' views stay valid: moving the bytes does not move their memory.
+  const std::size_t first = Curves.size(), total = first + read.size();
+  Curves.reserve(total);
+  curveFile_.reserve(total);
+  curveEnd_.reserve(total);
+  curveDropped_.reserve(total);
+  files_.reserve(files_.size() + 1);
+  const std::size_t file = files_.size();
+  files_.push_back(HeldFile{std::move(bytes), first, read.size(), 0});
+  Curves.insert(Curves.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+  curveFile_.insert(curveFile_.end(), read.size(), file);
+  curveEnd_.insert(curveEnd_.end(), ends.begin(), ends.end());
+  curveDropped_.insert(curveDropped_.end(), read.size(), false);
 }
 
-void TSpectrsReader::ReadCurves(TByteCursor& in) {
-  if (in.Left() < kSpectrsMagic.size() ||
-      std::memcmp(in.Take(kSpectrsMagic.size()).data(), kSpectrsMagic.data(), kSpectrsMagic.size()) != 0) {
-    EFileFormatError e;
-    e.SetOffset(0);  // not a container at all
-    throw e;
-  }
-  const std::int32_t count = in.I32();
-  std::vector<TCurve> read;
-  if (count > 0) {
-    if (static_cast<std::size_t>(count) > in.Left() / kMinCurveBytes) throw EFileFormatError();
-    read.reserve(static_cast<std::size_t>(count));
-    for (std::int32_t c = 0; c < count; ++c) read.emplace_back().Read(in);
-  }
-  // Room first, then moves that cannot throw: the list grows by all curves or by none.
-  Curves.reserve(Curves.size() + read.size());
-  Curves.insert(Curves.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+void TSpectrsReader::DropPoints(int curveID) {
+  Curve(curveID);  // the position is checked
+  const auto c = static_cast<std::size_t>(curveID);
+  Curves[c].data.Clear();
+  curveDropped_[c] = true;
+  HeldFile& f = files_[curveFile_[c]];
+  while (f.dropped < f.curves && curveDropped_[f.firstCurve + f.dropped]) ++f.dropped;
+  // Everything before the end of the last of those curves is read: headers were copied
+  // into the attributes, points were dropped.
+  if (f.dropped > 0) f.bytes.HandBackBefore(curveEnd_[f.firstCurve + f.dropped - 1]);
+}
+
+void TSpectrsReader::Clear() {
+  Curves.clear();
+  files_.clear();
+  curveFile_.clear();
+  curveEnd_.clear();
+  curveDropped_.clear();
 }
 
 const TCurve& TSpectrsReader::Curve(int curveID) const {

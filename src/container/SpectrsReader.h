@@ -3,11 +3,13 @@
 //
 // A container holds curves; each curve has typed, named attributes, plug-in records of the
 // same layout, and a block of points: one X array and L Y layers of N 32-bit floats each.
-// The reader takes a whole file in one piece, checks every count and size against the bytes
-// that remain before it allocates, and copies each X array and Y layer with one memcpy.
-// A damaged file is rejected whole with "Wrong file format"; a reader that fails to read a
-// file keeps exactly what it held before.
+// The reader takes a whole file in one piece and keeps it: the X arrays and Y layers it
+// holds are views of the file's bytes, read once and never copied until they are used. It
+// checks every count and size against the bytes that remain before it allocates. A damaged
+// file is rejected whole with "Wrong file format"; a reader that fails to read a file keeps
+// exactly what it held before.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "container/ByteCursor.h"
 #include "container/LocaleFormats.h"
+#include "text/FileBytes.h"
 
 namespace varnel {
 
@@ -28,6 +31,30 @@ using TNx2SingleArray = std::vector<TSingleArray>;
 struct TXYSpectrData {
   TSingleArray XValues;
   TNx2SingleArray YValues;  // layer 0 first; each layer as long as XValues
+};
+
+// N 32-bit floats as the file stores them (little-endian, at any byte position: the format
+// has no alignment), read where they are used.
+class TFileFloats {
+ public:
+  TFileFloats() = default;
+  TFileFloats(const std::uint8_t* bytes, std::size_t count) : bytes_(bytes), count_(count) {}
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  float operator[](std::size_t i) const {
+    float v;
+    std::memcpy(&v, bytes_ + i * sizeof(float), sizeof v);
+    return v;
+  }
+  TSingleArray ToVector() const;
+  // The values widened to doubles, into out[0, size()).
+  void WidenTo(double* out) const;
+  std::vector<double> Widened() const;
+
+ private:
+  const std::uint8_t* bytes_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 struct TCurveInfo {
@@ -105,7 +132,7 @@ class TAttributeSlots : public IReadableItem {
   int capacity_;
   std::int32_t _count = 0;
   // Only as many slots as the file has records: a curve costs memory in proportion to its bytes.
-  std::vector<std::unique_ptr<TStringAttribute>> slots_;
+  std::vector<TStringAttribute> slots_;
 };
 
 class TAttribs final : public TAttributeSlots {
@@ -130,16 +157,21 @@ class TPlugins final : public TAttributeSlots {
 
 class TCurveData final : public IReadableItem {
  public:
+  // The arrays are views of the cursor's bytes, valid as long as those bytes are.
   void Read(TByteCursor& in) override;
   void Clear() override;
-  const TXYSpectrData& GetPointsData() const { return points_; }
+  // A copy of the points.
+  TXYSpectrData GetPointsData() const;
+  const TFileFloats& XValues() const { return x_; }
+  const std::vector<TFileFloats>& YValues() const { return y_; }
 
   std::uint32_t dwSize = 0;    // N, points in every array
   std::uint32_t dwCount = 0;   // stored, never interpreted
   std::uint32_t dwLayers = 0;  // L, number of Y layers
 
  private:
-  TXYSpectrData points_;
+  TFileFloats x_;
+  std::vector<TFileFloats> y_;  // layer 0 first
 };
 
 class TCurve final : public IReadableItem {
@@ -163,25 +195,44 @@ class TSpectrsReader {
   // Appends the curves of the named file. A file that cannot be opened or read raises
   // EInOutError "File not found or not opened, sorry:(("; a damaged one EFileFormatError,
   // which carries the file's name and the offset where the damage was found. Either way
-  // the reader keeps what it held.
-  void Read(const std::string& filename);
-  // The same for a container already in memory (the error carries the offset only).
+  // the reader keeps what it held. With threads > 1 a large file's bytes are copied by
+  // that many threads at once.
+  void Read(const std::string& filename, int threads = 1);
+  // The same for a container in memory, which is copied (the error carries the offset only).
   void ReadBuffer(std::span<const std::uint8_t> bytes);
 
   int CurveCount() const { return static_cast<int>(Curves.size()); }
   // A copy of curve curveID (0-based): its points and attribute text. Raises std::out_of_range
   // for a position outside the list, EConvertError for a shown date or time that does not exist.
   TCurveInfo GetCurveInfo(int curveID) const;
-  // The curve itself, without copying its points.
+  // The curve itself, without copying its points (views of the file's bytes, valid while the
+  // reader holds the curve).
   const TCurve& Curve(int curveID) const;
-  void Clear() { Curves.clear(); }
+  // Drops the points of curve curveID: it then holds no points (its sizes are 0), its
+  // attributes stay. For a caller that has taken every curve's points in file order: once
+  // all curves before a point of a file are dropped, the memory of that part of the file
+  // goes back to the system, so taking the points does not hold the file twice.
+  void DropPoints(int curveID);
+  void Clear();
 
   const TLocaleFormats& Formats() const { return formats_; }
 
  private:
-  void ReadCurves(TByteCursor& in);
+  // Parses a whole container and, when it is sound, keeps its bytes and appends its curves.
+  void Adopt(FileBytes bytes);
 
   std::vector<TCurve> Curves;
+  // The bytes of every file read, and for each curve the file it came from and where its
+  // points end in it.
+  struct HeldFile {
+    FileBytes bytes;
+    std::size_t firstCurve = 0;  // position of its first curve in Curves
+    std::size_t curves = 0;
+    std::size_t dropped = 0;  // its first curves whose points are dropped, in file order
+  };
+  std::vector<HeldFile> files_;
+  std::vector<std::size_t> curveFile_, curveEnd_;
+  std::vector<bool> curveDropped_;
   TLocaleFormats formats_;
 };
 

@@ -36,69 +36,6 @@ inline bool IsSeparator(char c) {
 
 }  // namespace
 
-namespace {
-
-std::string NotRegularText(const std::string& path, mode_t mode) {
-  const char* what = S_ISDIR(mode)                    ? "a folder"
-                     : S_ISFIFO(mode)                 ? "a FIFO"
-                     : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
-                     : S_ISSOCK(mode)                 ? "a socket"
-                                                      : "a special file";
-  return "Cannot open " + path + ": not a regular file (" + what + ")";
-}
-
-}  // namespace
-
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string NotRegularFileText(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-  return NotRegularText(path, st.st_mode);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  // Without O_NONBLOCK a FIFO would wait for a writer forever; a regular file ignores the flag.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) ThrowSystemError("Cannot open " + path, errno);
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) ThrowSystemError("Cannot read " + path, errno);
-  if (!S_ISREG(st.st_mode)) throw EInOutError(NotRegularText(path, st.st_mode));
-  // A regular file: reads wait for the disk as usual.
-  if (const int flags = ::fcntl(fd.get(), F_GETFL); flags >= 0)
-    ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-  // The buffer is sized once from the file; growing it after the last read would copy the
-  // whole file and double the memory a big file needs.
-  std::string out;
-  out.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowSystemError("Cannot read " + path, errno);
-    }
-    if (n == 0) break;  // the file shrank meanwhile
-    got += static_cast<size_t>(n);
-  }
-  out.resize(got);
-  if (got < static_cast<size_t>(st.st_size)) return out;
-  // The file may have grown meanwhile; what was added is read in small steps.
-  char more[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), more, sizeof more);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowSystemError("Cannot read " + path, errno);
-    }
-    if (n == 0) return out;
-    out.append(more, static_cast<size_t>(n));
-  }
-}
-
 std::string ReadFileStart(const std::string& path, std::size_t n) {
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   struct stat st {};
@@ -231,12 +168,39 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) 
   if (::rename(tmpName.c_str(), target.c_str()) != 0) fail(errno);
 }
 
-TextFileReader::TextFileReader(const std::string& path) : path_(path), text_(ReadWholeFile(path)) {}
+TextFileReader::TextFileReader(const std::string& path) : path_(path), file_(ReadFileBytes(path)) {
+  text_ = file_.Text();
+}
 
 TextFileReader TextFileReader::FromText(std::string text) {
   TextFileReader r;
-  r.text_ = std::move(text);
+  r.owned_ = std::move(text);
+  r.text_ = r.owned_;
   return r;
+}
+
+TextFileReader TextFileReader::OverText(std::string_view text) {
+  TextFileReader r;
+  r.text_ = text;
+  return r;
+}
+
+TextFileReader::TextFileReader(TextFileReader&& other) noexcept {
+  *this = std::move(other);
+}
+
+TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
+  if (this == &other) return *this;
+  // A short owned text lives inside its string object, so the view is taken anew.
+  const bool owned = other.text_.data() == other.owned_.data() && !other.owned_.empty();
+  path_ = std::move(other.path_);
+  file_ = std::move(other.file_);
+  owned_ = std::move(other.owned_);
+  text_ = owned ? std::string_view(owned_) : other.text_;
+  pos_ = other.pos_;
+  other.text_ = {};
+  other.pos_ = 0;
+  return *this;
 }
 
 bool TextFileReader::SkipSeparators() {
@@ -275,30 +239,38 @@ void TextFileReader::MarkPlace(ErrorPlace& place) const {
   if (!path_.empty()) place.SetFile(path_);
 }
 
-double TextFileReader::NumberHere() {
-  const char* data = text_.data();
-  const char* end = data + text_.size();
-  const char* start = data + pos_;
-  // The usual token in one pass: from_chars reads the number and finds where it ends, and
-  // the token is that number when a separator (or the end) follows within the token's
-  // length. The sign is ours, and the first character keeps out the words from_chars would
-  // also take (inf, nan).
+namespace {
+
+// The usual number token in one pass, at `start` (not a separator): from_chars reads the
+// number and finds where it ends, and the token is that number when a separator other than
+// NUL (or the end) follows within the token's length. The sign is ours, and the first
+// character keeps out the words from_chars would also take (inf, nan). Returns the end of
+// the token, or nullptr for anything else, which the full rules then judge.
+inline const char* QuickNumber(const char* start, const char* end, double& out) {
   const char* p = start;
   const bool neg = *p == '-';
   if (*p == '+' || *p == '-') ++p;
-  if (p < end && ((*p >= '0' && *p <= '9') || *p == '.')) {
-    double v = 0;
-    const auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec == std::errc() && (r.ptr == end || IsSeparator(*r.ptr)) &&
-        static_cast<size_t>(r.ptr - start) <= kMaxToken) {
-      if (r.ptr < end && *r.ptr == '\0') throw EInOutError::InvalidNumericInput();
-      pos_ = static_cast<size_t>(r.ptr - data);
-      return neg ? -v : v;
-    }
-  }
-  // Anything else is cut as a token and judged by the full rules.
-  const std::string_view tok = NextToken();
+  if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) return nullptr;
   double v = 0;
+  const auto r = std::from_chars(p, end, v, std::chars_format::general);
+  if (r.ec != std::errc() || static_cast<size_t>(r.ptr - start) > kMaxToken) return nullptr;
+  if (r.ptr != end && (!IsSeparator(*r.ptr) || *r.ptr == '\0')) return nullptr;
+  out = neg ? -v : v;
+  return r.ptr;
+}
+
+}  // namespace
+
+double TextFileReader::NumberHere() {
+  const char* data = text_.data();
+  double v = 0;
+  if (const char* after = QuickNumber(data + pos_, data + text_.size(), v)) {
+    pos_ = static_cast<size_t>(after - data);
+    return v;
+  }
+  // Anything else is cut as a token and judged by the full rules (a NUL after the number
+  // ends the token and makes it invalid there).
+  const std::string_view tok = NextToken();
   if (!ParseToken(tok, v)) throw EInOutError::InvalidNumericInput();
   return v;
 }
@@ -345,13 +317,34 @@ void TextFileReader::ReadAllPairs(std::vector<double>& xs, std::vector<double>& 
   const size_t guess = (text_.size() - pos_) / 16 + 1;
   xs.reserve(xs.size() + guess);
   ys.reserve(ys.size() + guess);
+  AdviseHugePages(xs.data() + xs.size(), guess * sizeof(double));
+  AdviseHugePages(ys.data() + ys.size(), guess * sizeof(double));
+  // The tokens of the usual file are taken in one loop over the text; anything unusual (a
+  // NUL, a token QuickNumber leaves to the full rules) goes through the one-token steps
+  // from the same position, so every token is judged as ReadNumberToken judges it.
+  const char* const data = text_.data();
+  const char* const end = data + text_.size();
+  const char* p = data + pos_;
   for (;;) {
-    if (!SkipSeparators()) return;
-    const double x = NumberHere();
-    if (!SkipSeparators()) return;  // an unpaired last token makes no point
-    const double y = NumberHere();
-    xs.push_back(x);
-    ys.push_back(y);
+    double v[2];
+    for (int k = 0; k < 2; ++k) {
+      while (p != end && IsSeparator(*p) && *p != '\0') ++p;
+      if (p == end) {
+        pos_ = text_.size();
+        return;  // an unpaired last token makes no point
+      }
+      const char* after = IsSeparator(*p) ? nullptr : QuickNumber(p, end, v[k]);
+      if (after) {
+        p = after;
+        continue;
+      }
+      pos_ = static_cast<size_t>(p - data);
+      if (!SkipSeparators()) return;
+      v[k] = NumberHere();
+      p = data + pos_;
+    }
+    xs.push_back(v[0]);
+    ys.push_back(v[1]);
   }
 }
 

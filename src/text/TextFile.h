@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/FileBytes.h"
+
 namespace varnel {
 
 // Reads a whole file into one buffer sized from the file; raises EInOutError ("File not
@@ -39,6 +41,10 @@ class TextFileReader {
   explicit TextFileReader(const std::string& path);
   // Reads from text already in memory (tests, and callers that loaded the file).
   static TextFileReader FromText(std::string text);
+  // Reads text in memory without a copy; the caller keeps it unchanged while the reader is used.
+  static TextFileReader OverText(std::string_view text);
+  TextFileReader(TextFileReader&& other) noexcept;
+  TextFileReader& operator=(TextFileReader&& other) noexcept;
 
   // Skips separators, then reads one token. At the end of the file the value is 0 and no
   // error is raised; a token that is not a number raises "Invalid numeric input".
@@ -65,8 +71,11 @@ class TextFileReader {
   void MarkPlace(class ErrorPlace& place) const;
   void ReadAllPairs(std::vector<double>& xs, std::vector<double>& ys);
 
+  // The text sits in one of the two owners, or with the caller (OverText).
   std::string path_;
-  std::string text_;
+  FileBytes file_;
+  std::string owned_;
+  std::string_view text_;
   size_t pos_ = 0;
 };
 
