@@ -2,7 +2,7 @@
 // 1000 curves of 3648 points in one layer (29.6 MB with the X arrays), read from the page cache.
 // With VARNEL_CONTAINER=PATH, BM_ReadContainerFile reads that file instead (the comparison
 // with numpy's reading of the same bytes, bench/container_vs_numpy.sh, gives it 10^4 curves);
-// its peak_over_data counter is the growth of the process's peak resident memory during the
+// threads:1 is what the main window does; its peak_over_data counter is the growth of the process's peak resident memory during the
 // first read, as a multiple of the file's size.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -132,9 +132,10 @@ void BM_ReadContainerFile(benchmark::State& state) {
   const long before = StatusKb("VmRSS:");
   double peak = 0;
   int curves = 0;
+  const int threads = static_cast<int>(state.range(0));
   for (auto _ : state) {
     varnel::TSpectrsReader reader(kFormats);
-    reader.Read(path);
+    reader.Read(path, threads);
     curves = reader.CurveCount();
     if (peak == 0) peak = static_cast<double>(StatusKb("VmHWM:") - before) * 1024.0 / size;
   }
@@ -142,7 +143,8 @@ void BM_ReadContainerFile(benchmark::State& state) {
   state.counters["curves"] = curves;
   state.counters["peak_over_data"] = peak;
 }
-BENCHMARK(BM_ReadContainerFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument is the number of threads that copy the file (the batch uses several).
+BENCHMARK(BM_ReadContainerFile)->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What loading spectra asks of the reader: read, then every curve's points and text.
 void BM_ReadAndHandOutEveryCurve(benchmark::State& state) {

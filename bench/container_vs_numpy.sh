@@ -66,7 +66,7 @@ size = os.path.getsize(path)
 
 def ours():
     env = dict(os.environ, VARNEL_CONTAINER=path)
-    out = subprocess.run([bench, "--benchmark_filter=BM_ReadContainerFile", "--benchmark_repetitions=5",
+    out = subprocess.run([bench, "--benchmark_filter=BM_ReadContainerFile/threads:1", "--benchmark_repetitions=5",
                           "--benchmark_min_time=0.01", "--benchmark_format=json"],
                          env=env, check=True, capture_output=True, text=True).stdout
     runs = [b for b in json.loads(out)["benchmarks"] if b.get("run_type") == "iteration"]

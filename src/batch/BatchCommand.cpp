@@ -114,7 +114,7 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
       return kBatchFailed;
     }
     std::filesystem::create_directories(folder);
-    WriteBatchFiles(r, folder, json);
+    WriteBatchFiles(r, folder, json, s.Jobs);
     return r.Problems.empty() ? kBatchOk : kBatchSkipped;
   } catch (const std::exception& e) {
     if (drawn) err << "\n";

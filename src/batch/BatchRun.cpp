@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,11 @@ std::string Absolute(const std::string& path) {
   std::error_code ec;
   const fs::path p = fs::absolute(path, ec);
   return ec ? path : p.lexically_normal().string();
+}
+
+// The threads for a --jobs value (0: every core).
+int ThreadCount(int jobs) {
+  return jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // Runs body(0) .. body(n - 1) on `jobs` threads; the calling thread reports `tick(done)`
@@ -199,7 +205,7 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
   BatchSettings s = given;
   BatchResult result;
   const Setup setup = ReadSetup(s, result.Provenance);
-  const int jobs = s.Jobs > 0 ? s.Jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int jobs = ThreadCount(s.Jobs);
   std::atomic<bool> stop{false};
 
   // Containers are read first (each reader holds its curves for the spectra tasks).
@@ -317,16 +323,35 @@ std::vector<std::string> BatchCurvesLines(const BatchResult& r) {
   return CurvesFileLines(series);
 }
 
-std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json) {
+std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json, int jobs) {
   const fs::path dir(folder.empty() ? "." : folder);
   const std::string peaks = (dir / "Peaks.txt").string(), origin = (dir / "PeaksForOrigin.txt").string(),
                     curves = (dir / "Curves.txt").string(),
                     fits = (dir / (json ? "Fits.json" : "Fits.csv")).string();
-  WriteTextLines(peaks, BatchPeaksLines(r));
-  WriteTextLines(origin, BatchPeaksForOriginLines(r));
-  WriteTextLines(curves, BatchCurvesLines(r));
-  const std::vector<FitTableRow> rows = r.FitRows();
-  WriteFileAtomic(fits, json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows));
+  // The four files do not depend on each other: they are made side by side, the largest
+  // first. A failure is reported for the first file in this order that failed.
+  const std::function<void()> writes[] = {
+      [&] { WriteTextLines(peaks, BatchPeaksLines(r)); },
+      [&] { WriteTextLines(curves, BatchCurvesLines(r)); },
+      [&] { WriteTextLines(origin, BatchPeaksForOriginLines(r)); },
+      [&] {
+        const std::vector<FitTableRow> rows = r.FitRows();
+        WriteFileAtomic(fits, json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows));
+      },
+  };
+  std::exception_ptr errors[std::size(writes)];
+  const std::atomic<bool> stop{false};
+  ParallelFor(std::size(writes), ThreadCount(jobs), stop,
+              [&](size_t i) {
+                try {
+                  writes[i]();
+                } catch (...) {
+                  errors[i] = std::current_exception();
+                }
+              },
+              {});
+  for (const std::exception_ptr& e : errors)
+    if (e) std::rethrow_exception(e);
   return {peaks, origin, curves, fits};
 }
 

@@ -69,7 +69,7 @@ std::vector<std::string> BatchPeaksForOriginLines(const BatchResult& r);
 std::vector<std::string> BatchCurvesLines(const BatchResult& r);
 
 // Writes the four files into `folder`: Peaks.txt, PeaksForOrigin.txt, Curves.txt and Fits.csv
-// (Fits.json with json); returns their paths.
-std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json);
+// (Fits.json with json), on up to `jobs` threads (0: every core); returns their paths.
+std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json, int jobs = 1);
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 // that do not depend on the number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 
 #include "batch/BatchCommand.h"
 #include "batch/BatchRun.h"
+#include "support/SpectrsWriter.h"
 #include "support/TempDir.h"
 #include "text/TextFile.h"
 
@@ -151,6 +153,59 @@ TEST_F(BatchCommand, ResultsDoNotDependOnTheThreadsAndJsonCarriesTheProvenance) 
                            "\"title\": \"shot_01.txt\"", "\"group\": \"II\"", "\"sigma_inv_A\": "})
     EXPECT_NE(json.find(want), std::string::npos) << want << "\n" << json;
   EXPECT_FALSE(Written("Fits.csv"));
+}
+
+TEST_F(BatchCommand, EveryFileIsTheSameBytesForAnyNumberOfThreads) {
+  // A container of many curves made from the example spectra (one with its points in
+  // descending wavelength, one with two layers, one too short for the groups) between two
+  // text spectra, with --keep-going so that the skipped curve is reported too.
+  std::vector<std::vector<double>> xs(3), ys(3);
+  for (int s = 0; s < 3; ++s)
+    TextFileReader(dir.File("shot_0" + std::to_string(s + 1) + ".txt")).ReadPairs(xs[s], ys[s]);
+  test::SpectrsFile file;
+  for (int c = 0; c < 60; ++c) {
+    test::SpectrsCurve curve;
+    // The title is the 10th attribute.
+    for (int a = 1; a <= 9; ++a) curve.Attributes.push_back(test::SpectrsRecord::Word("Поле", 0));
+    curve.Attributes.push_back(test::SpectrsRecord::Text("Название", "Спектр " + std::to_string(c)));
+    const auto k = static_cast<size_t>(c % 3);
+    curve.X.assign(xs[k].begin(), xs[k].end());
+    std::vector<float> y(ys[k].size());
+    for (size_t i = 0; i < y.size(); ++i) y[i] = static_cast<float>(ys[k][i] * (1 + 0.001 * c));
+    curve.Y = {y};
+    if (c == 7) curve.Y.push_back(std::vector<float>(y.rbegin(), y.rend()));
+    if (c == 11) {
+      std::reverse(curve.X.begin(), curve.X.end());
+      std::reverse(curve.Y[0].begin(), curve.Y[0].end());
+    }
+    if (c == 29) curve.X.resize(40), curve.Y[0].resize(40);
+    file.Curves.push_back(std::move(curve));
+  }
+  test::WriteSpectrs(dir, "campaign.spectrs", file);
+  auto files = [&](const std::string& folder) {
+    std::string all;
+    for (const char* f : {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv"}) {
+      std::string text = TempDir::Read(dir.File(folder + "/" + f));
+      // The run's date is the one line that may differ.
+      const size_t date = text.find("# Дата: ");
+      if (date != std::string::npos) text.erase(date, text.find("\r\n", date) - date);
+      all += std::string(f) + "\n" + text;
+    }
+    return all;
+  };
+  std::string first;
+  for (const char* jobs : {"1", "2", "3", "8"}) {
+    const Ran r = Batch({"-k", "-j", jobs, "-o", std::string("j") + jobs, "shot_02.txt", "campaign.spectrs",
+                         "shot_01.txt"});
+    ASSERT_EQ(r.code, kBatchSkipped) << r.err;
+    EXPECT_NE(r.err.find("Спектр 29"), std::string::npos) << r.err;
+    const std::string all = files(std::string("j") + jobs);
+    if (first.empty())
+      first = all;
+    else
+      EXPECT_TRUE(all == first) << "on " << jobs << " threads";
+  }
+  EXPECT_NE(first.find("Спектр 59"), std::string::npos);
 }
 
 TEST(BatchProgress, TheBarFillsWithTheSpectraDone) {
