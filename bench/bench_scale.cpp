@@ -1,11 +1,14 @@
 // The main window with many spectra: "Открыть" of a container of N realistic spectra of
 // 3648 points, the drawing that follows, "Выделить максимумы" (with three line rows in the
-// statistics grid), the redraw with the labels, the same redraw without labels, and
-// "Сбросить всё". Each stage's cost is printed per spectrum (CPU microseconds of the
-// process, steadier than wall time on a shared machine), so a glance along one column
-// shows whether the stage is linear in N; open_replots counts the full drawings of the chart
-// after "Открыть" (one is needed). rss_* give the resident memory before the first
-// open and with the spectra loaded and drawn, points_MiB the spectra's points as doubles.
+// statistics grid), the redraw with the labels, the same redraw without labels,
+// "Рассчитать температурные кривые" and "Стандартная обработка МНК" in the curves window
+// (each with its drawing), "Сбросить всё", and varnel-batch's run on the same container
+// (one thread). Each stage's cost is printed per spectrum (CPU microseconds of the process,
+// steadier than wall time on a shared machine), so a glance along one column shows whether
+// the stage is linear in N; open_replots counts the full drawings of the chart after
+// "Открыть" (one is needed). rss_* give the resident memory before the first open, with the
+// spectra loaded and drawn, and the peak while they were opened; points_MiB the spectra's
+// points as the chart holds them (doubles).
 //
 //   build/test/bench/bench_scale                         all sizes (minutes at 10000)
 //   build/test/bench/bench_scale --benchmark_filter=/1000/ --iterations=3
@@ -32,6 +35,8 @@
 
 #include "app/Startup.h"
 #include "app/Tessan.h"
+#include "batch/BatchRun.h"
+#include "curves/CalcCurve.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
 #include "platform/StringGrid.h"
@@ -144,11 +149,24 @@ double CpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-double ResidentMiB() {
+// Coefficients for the 24 lines: weights, factors and term values of a rotational band.
+std::string CoeffsText() {
+  std::string t = std::to_string(kLines) + "\r\n";
+  char buf[96];
+  for (int line = 0; line < kLines; ++line) {
+    std::snprintf(buf, sizeof buf, "%10.2f\t%10.3f\t%10d\r\n", 1.0 + 0.05 * (line % 4),
+                  0.6 + 0.9 * std::fabs(std::sin(0.7 * line + 0.3)), 11 + 14 * line + line * line);
+    t += buf;
+  }
+  return t;
+}
+
+// The process's resident memory (VmRSS) or its peak so far (VmHWM), in MiB.
+double ResidentMiB(const char* which = "VmRSS:") {
   std::ifstream status("/proc/self/status");
   std::string key;
   while (status >> key) {
-    if (key == "VmRSS:") {
+    if (key == which) {
       double kb = 0;
       status >> kb;
       return kb / 1024;
@@ -170,6 +188,7 @@ struct Workbench {
 
   Workbench() {
     dir.Write("TableValues.txt", LineTableText());
+    dir.Write("Coeffs.txt", CoeffsText());
     windows = CreateWindows(false);
     w = windows->FrmMAIN.get();
     w->resize(1280, 900);
@@ -206,8 +225,13 @@ void BM_Scale(benchmark::State& state) {
   const std::string path = ContainerFile(n);
   Workbench bench;
   const double rssIdle = ResidentMiB();
-  double rssLoaded = 0;
-  double open = 0, draw = 0, peaks = 0, redraw = 0, bare = 0, clear = 0;
+  double rssLoaded = 0, rssPeak = 0;
+  double open = 0, draw = 0, peaks = 0, redraw = 0, bare = 0, curves = 0, fits = 0, clear = 0, batch = 0;
+  TFrmCurves& curvesWindow = *bench.windows->FrmCurves;
+  BatchSettings batchSettings;
+  batchSettings.LineTable = bench.dir.File("TableValues.txt");
+  batchSettings.CoeffsFile = bench.dir.File("Coeffs.txt");
+  batchSettings.Jobs = 1;
   int replotsAfterOpen = 0;
   for (auto _ : state) {
     double t = CpuSeconds();
@@ -221,7 +245,10 @@ void BM_Scale(benchmark::State& state) {
     const int openReplots = bench.Draw();
     lap(draw);
     replotsAfterOpen += openReplots;
-    if (rssLoaded == 0) rssLoaded = ResidentMiB();
+    if (rssLoaded == 0) {
+      rssLoaded = ResidentMiB();
+      rssPeak = ResidentMiB("VmHWM:");
+    }
     bench.AddStatRows();
     t = CpuSeconds();
     bench.w->N14Click();
@@ -236,10 +263,25 @@ void BM_Scale(benchmark::State& state) {
     const int bareReplots = bench.Draw();
     lap(bare);
     bench.w->ws.PeakIndexList = std::move(saved);
+    t = CpuSeconds();
+    bench.w->N16Click();
+    bench.Draw();
+    lap(curves);
+    curvesWindow.N1910231Click();
+    bench.Draw();
+    lap(fits);
+    const int curveCount = curvesWindow.ChartCurves->SeriesCount();
+    curvesWindow.hide();
     bench.w->N24Click();
     QApplication::processEvents();
     lap(clear);
-    state.SetIterationTime(open + draw + peaks + redraw + bare + clear);
+    const BatchResult batchResult = RunBatch(batchSettings, {path});
+    lap(batch);
+    state.SetIterationTime(open + draw + peaks + redraw + bare + curves + fits + clear + batch);
+    if (curveCount < n || batchResult.Spectra.size() != static_cast<size_t>(n)) {
+      state.SkipWithError("curves or batch results missing");
+      break;
+    }
     if (openReplots < 1 || peakReplots != 1 || bareReplots != 1) {
       state.SkipWithError("a drawing that should have been made was not");
       break;
@@ -252,11 +294,15 @@ void BM_Scale(benchmark::State& state) {
   state.counters["peaks_us"] = peaks * per;
   state.counters["redraw_us"] = redraw * per;
   state.counters["bare_us"] = bare * per;
+  state.counters["curves_us"] = curves * per;
+  state.counters["fits_us"] = fits * per;
   state.counters["clear_us"] = clear * per;
+  state.counters["batch_us"] = batch * per;
   state.counters["open_replots"] =
       static_cast<double>(replotsAfterOpen) / static_cast<double>(state.iterations());
   state.counters["rss_idle_MiB"] = rssIdle;
   state.counters["rss_MiB"] = rssLoaded;
+  state.counters["rss_peak_MiB"] = rssPeak;
   state.counters["points_MiB"] = n * kPoints * 2.0 * sizeof(double) / (1024 * 1024);
 }
 
@@ -283,7 +329,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--iterations=", 13) == 0) iterations = std::max(1, std::atoi(argv[i] + 13));
   }
   benchmark::RegisterBenchmark("BM_Scale", BM_Scale)
-      ->Arg(100)
+      ->Arg(250)
       ->Arg(1000)
       ->Arg(5000)
       ->Arg(10000)

@@ -73,8 +73,16 @@ Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette)
   // a Repaint still waiting is then done.
   connect(plot_, &QCustomPlot::beforeReplot, this, [this] {
     replotPending_ = false;
+    seriesChanged_ = false;
     UpdateRange();
   });
+  // A command that changes the series (the legend showing, hiding or growing with them)
+  // resizes the plot on the way; the drawing it owes is made once, at the final size.
+  static_cast<PlotWidget*>(plot_)->DeferResizeDrawing = [this] {
+    if (!replotPending_ && !seriesChanged_) return false;
+    Repaint();
+    return true;
+  };
 
   connect(legend_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     const int i = legend_->row(item);
@@ -117,6 +125,7 @@ ChartSeries& Chart::AddSeries(SeriesKind kind, const std::string& title) {
   CountColor(s->color_, +1);
   series_.push_back(std::move(s));
   rangeDirty_ = true;
+  seriesChanged_ = true;
   auto* item = new QListWidgetItem();
   legend_->blockSignals(true);
   legend_->addItem(item);
@@ -135,6 +144,7 @@ void Chart::RemoveSeries(int i) {
   delete legend_->takeItem(i);
   legendFull_ = {};
   rangeDirty_ = true;
+  seriesChanged_ = true;
   // A zoom into data that is gone means nothing.
   if (series_.empty()) zoomed_ = false;
   UpdateLegendGeometry();
@@ -147,6 +157,7 @@ void Chart::RemoveAllSeries() {
   legend_->clear();
   legendFull_ = {};
   rangeDirty_ = true;
+  seriesChanged_ = true;
   zoomed_ = false;
   UpdateLegendGeometry();
 }

@@ -297,6 +297,7 @@ class Chart : public QWidget {
   bool zoomed_ = false;
   bool rangeDirty_ = true;
   bool replotPending_ = false;  // a Repaint waits for the event loop
+  bool seriesChanged_ = false;  // series added or removed since the last drawing
   int leadSeries_ = -1, leadPoint_ = -1;
   QPoint zoomStart_, zoomEnd_;
 };

@@ -339,6 +339,10 @@ void Chart::Repaint() {
   // Not QCustomPlot's own queued replot: that one runs even when a replot made meanwhile
   // (by a resize, say) has already drawn the same data.
   QTimer::singleShot(0, this, [this] {
+    if (!replotPending_) return;
+    // Layouts still waiting (a legend shown, hidden or grown by the command) resize the plot
+    // first; the resize draws it at its new size, and that drawing is the one asked for.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (replotPending_) RepaintNow();
   });
 }

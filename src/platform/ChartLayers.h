@@ -3,6 +3,8 @@
 // Private to the chart's sources.
 #include <qcustomplot.h>
 
+#include <functional>
+
 #include "platform/Chart.h"
 
 namespace varnel {
@@ -20,6 +22,18 @@ class PlotWidget : public QCustomPlot {
  public:
   using QCustomPlot::QCustomPlot;
   using QCustomPlot::updateLayout;
+  // Asked on every resize: true when a drawing that is owed anyway (the data changed) will
+  // draw the plot at its new size, so the resize need not draw it first.
+  std::function<bool()> DeferResizeDrawing;
+
+ protected:
+  void resizeEvent(QResizeEvent* ev) override {
+    if (DeferResizeDrawing && DeferResizeDrawing()) {
+      setViewport(rect());
+      return;
+    }
+    QCustomPlot::resizeEvent(ev);
+  }
 };
 
 // Draws every series straight from its arrays, in list order. One layerable for all series

@@ -1,10 +1,13 @@
 // Spectra given on the command line or dropped on the chart load as "Добавить" loads them,
 // each file read by the reader its content and name call for.
+#include <qcustomplot.h>
+
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "MainWindowFixture.h"
@@ -148,6 +151,43 @@ TEST_F(FileLoading, FilesDroppedOnTheChartAreAdded) {
 
   // Something that is no local file is not taken.
   EXPECT_FALSE(DropOnChart(chart(), {QUrl("https://example.org/a.txt")}));
+  EXPECT_EQ(chart().SeriesCount(), 3);
+}
+
+// Every way of loading spectra draws the chart once, whatever it changed on the way: the
+// chart emptied, the legend shown or hidden, the peaks searched again.
+TEST_F(FileLoading, EachLoadDrawsTheChartOnce) {
+  Start("500\r\n");
+  w->resize(900, 700);
+  w->show();
+  QCoreApplication::processEvents();
+  int drawings = 0;
+  QObject::connect(chart().Plot(), &QCustomPlot::afterReplot, [&] { ++drawings; });
+  auto drawingsOf = [&](const std::function<void()>& load) {
+    QCoreApplication::processEvents();
+    drawings = 0;
+    load();
+    // Whatever the command left waiting: layouts, resizes, the requested drawing.
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    return drawings;
+  };
+  const std::string text = PeakSpectrum("one.txt", {{500, 100}});
+  const std::string container = Container(dir, "three.spectrs", 3);
+  const std::string other = PeakSpectrum("two.txt", {{500, 50}});
+  EXPECT_EQ(drawingsOf([&] { Open(text); }), 1) << "Открыть onto the empty chart";
+  EXPECT_EQ(drawingsOf([&] { Open(container, 2); }), 1) << "Открыть over spectra";
+  EXPECT_EQ(drawingsOf([&] { Add(other); }), 1) << "Добавить";
+  w->SGStats->SetCell(0, 1, "1");
+  w->N14Click();
+  EXPECT_EQ(drawingsOf([&] { Add(container, 2); }), 1) << "Добавить that searches the peaks again";
+  EXPECT_EQ(drawingsOf([&] {
+              DropOnChart(chart(), {QUrl::fromLocalFile(QString::fromStdString(text)),
+                                    QUrl::fromLocalFile(QString::fromStdString(container))});
+            }),
+            1)
+      << "a drop of two files";
+  w->N12Click();
+  EXPECT_EQ(drawingsOf([&] { Open(container, 2); }), 1) << "Открыть onto the chart emptied by Очистить";
   EXPECT_EQ(chart().SeriesCount(), 3);
 }
 
