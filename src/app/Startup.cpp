@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
+#include <functional>
 
 #include "app/Chooser.h"
 #include "app/DeskMemory.h"
@@ -28,37 +30,79 @@ const char* const kApplicationTitle = "Varnel Utility";
 
 namespace {
 
-// The remembered parts of the desk and their names in the settings.
+// The remembered parts of the desk and their names in the settings. Each belongs to the
+// window that is built with it: its place is restored when that window is built, and saved
+// only when it was.
+enum class DeskOwner { Main, Curves, Settings, Iv };
 struct DeskWindow {
   const char* key;
+  DeskOwner owner;
   QWidget* (*window)(const AppWindows&);
 };
 constexpr const char* kMainWindowKey = "MainWindow";
 // Room left around a window for the frame and title bar the window manager adds.
 constexpr QSize kFrameAllowance(16, 40);
 const DeskWindow kDeskWindows[] = {
-    {kMainWindowKey, [](const AppWindows& w) -> QWidget* { return w.FrmMAIN.get(); }},
-    {"CurvesWindow", [](const AppWindows& w) -> QWidget* { return w.FrmCurves.get(); }},
-    {"SettingsWindow", [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
-    {"IvWindow", [](const AppWindows& w) -> QWidget* { return w.FrmVAH.get(); }},
-    {"TemperaturesWindow",
+    {kMainWindowKey, DeskOwner::Main, [](const AppWindows& w) -> QWidget* { return w.FrmMAIN.get(); }},
+    {"CurvesWindow", DeskOwner::Curves, [](const AppWindows& w) -> QWidget* { return w.FrmCurves.Made(); }},
+    {"SettingsWindow", DeskOwner::Settings,
+     [](const AppWindows& w) -> QWidget* { return w.FrmSettings.get(); }},
+    {"IvWindow", DeskOwner::Iv, [](const AppWindows& w) -> QWidget* { return w.FrmVAH.Made(); }},
+    {"TemperaturesWindow", DeskOwner::Curves,
      [](const AppWindows& w) -> QWidget* {
-       return w.FrmCurves ? w.FrmCurves->FrmTemperatures.get() : nullptr;
+       return w.FrmCurves.Made() ? w.FrmCurves.Made()->FrmTemperatures.get() : nullptr;
      }},
 };
-// A dialog of a window that does not exist is skipped.
+// A dialog of a window that has not been built is skipped.
 struct DeskDialog {
   const char* key;
+  DeskOwner owner;
   FileDialogState* (*dialog)(AppWindows&);
 };
 const DeskDialog kDeskDialogs[] = {
-    {"OpenFileDialog", [](AppWindows& w) { return w.FrmMAIN ? &w.FrmMAIN->OpenFileDialog : nullptr; }},
-    {"SaveChartDialog", [](AppWindows& w) { return &w.Dialogs.SaveChartDialog; }},
-    {"SaveDataDialog", [](AppWindows& w) { return &w.Dialogs.SaveDataDialog; }},
-    {"IvOpenDialogCSV", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogCSV : nullptr; }},
-    {"IvOpenDialogDat", [](AppWindows& w) { return w.FrmVAH ? &w.FrmVAH->OpenDialogDat : nullptr; }},
-    {"FitTableCsvDialog",
-     [](AppWindows& w) { return w.FrmCurves ? &w.FrmCurves->FitTable->SaveCsvDialog() : nullptr; }},
+    {"OpenFileDialog", DeskOwner::Main,
+     [](AppWindows& w) { return w.FrmMAIN ? &w.FrmMAIN->OpenFileDialog : nullptr; }},
+    {"SaveChartDialog", DeskOwner::Main, [](AppWindows& w) { return &w.Dialogs.SaveChartDialog; }},
+    {"SaveDataDialog", DeskOwner::Main, [](AppWindows& w) { return &w.Dialogs.SaveDataDialog; }},
+    {"IvOpenDialogCSV", DeskOwner::Iv,
+     [](AppWindows& w) { return w.FrmVAH.Made() ? &w.FrmVAH.Made()->OpenDialogCSV : nullptr; }},
+    {"IvOpenDialogDat", DeskOwner::Iv,
+     [](AppWindows& w) { return w.FrmVAH.Made() ? &w.FrmVAH.Made()->OpenDialogDat : nullptr; }},
+    {"FitTableCsvDialog", DeskOwner::Curves,
+     [](AppWindows& w) { return w.FrmCurves.Made() ? &w.FrmCurves.Made()->FitTable->SaveCsvDialog() : nullptr; }},
+};
+
+// Puts the windows and dialogs of one owner (the main window's apart) where they were.
+void RestoreDesk(AppWindows& w, const DeskMemory* desk, DeskOwner owner) {
+  if (!desk) return;
+  for (const DeskWindow& d : kDeskWindows)
+    if (d.owner == owner && d.owner != DeskOwner::Main)
+      if (QWidget* window = d.window(w)) desk->RestoreWindow(*window, d.key);
+  for (const DeskDialog& d : kDeskDialogs)
+    if (d.owner == owner)
+      if (FileDialogState* dialog = d.dialog(w)) desk->RestoreDialog(*dialog, d.key);
+}
+
+// Runs `action` once `window` has painted its first frame, at the next turn of the event
+// loop: work the first frame does not need waits until it is on the screen.
+class AfterFirstFrame : public QObject {
+ public:
+  AfterFirstFrame(QWidget& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() == QEvent::Paint && action_) {
+      QTimer::singleShot(0, qApp, std::move(action_));
+      action_ = nullptr;
+      deleteLater();
+    }
+    return QObject::eventFilter(obj, ev);
+  }
+
+ private:
+  std::function<void()> action_;
 };
 
 QIcon ProgramIcon() {
@@ -92,40 +136,48 @@ AppWindows::~AppWindows() = default;
 std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::string>& files,
                                           const DeskMemory* desk) {
   auto w = std::make_unique<AppWindows>();
+  AppWindows* windows = w.get();
   w->FrmMAIN = std::make_unique<TFrmMAIN>(w->Dialogs);
   w->FrmMAIN->FormCreate();
   // The statistics panel returns to the remembered height whenever there is room.
   if (desk && desk->RestoreWindow(*w->FrmMAIN, kMainWindowKey)) w->FrmMAIN->Separator->RememberStatsHeight();
+  RestoreDesk(*w, desk, DeskOwner::Main);
   if (show) {
     KeepWithinScreen(*w->FrmMAIN);
     w->FrmMAIN->show();
   }
-  w->FrmCurves = std::make_unique<TFrmCurves>(w->Dialogs, w->FrmMAIN->ws);
-  w->FrmCurves->FormCreate();
+  // The curves window's creation handler only sets its own group ranges; it is built, with
+  // its ranges dialog, when first used.
+  w->FrmCurves.SetMaker([windows, desk] {
+    auto curves = std::make_unique<TFrmCurves>(windows->Dialogs, windows->FrmMAIN->ws);
+    curves->FormCreate();
+    curves->CoeffTable = &windows->FrmSettings->Table;
+    windows->FrmIntervals.Adopt(std::make_unique<TFrmIntervals>(*curves));
+    curves->FrmIntervals = windows->FrmIntervals.Made();
+    curves->LineTableValues = [main = windows->FrmMAIN.get()] {
+      std::vector<std::string> values;
+      for (int row = 1; row <= main->ValueListSpectr->RowCountN(); ++row)
+        values.push_back(main->ValueListSpectr->Value(row));
+      return values;
+    };
+    return curves;
+  }, [windows, desk] { RestoreDesk(*windows, desk, DeskOwner::Curves); });
+  // The settings window reads "Coeffs.txt" now, as the program starts, and writes it at exit.
   w->FrmSettings = std::make_unique<TFrmSettings>(w->FrmMAIN->ws);
   // A coefficient file that cannot be read is reported; the window is still made.
   ErrorGuard([&] { w->FrmSettings->FormCreate(); });
-  w->FrmChooser = std::make_unique<TFrmChooser>(w->FrmMAIN->ws, w->FrmMAIN.get());
-  w->FrmVAH = std::make_unique<TFrmVAH>(w->Dialogs);
-  w->FrmIntervals = std::make_unique<TFrmIntervals>(*w->FrmCurves);
-  w->FrmMAIN->FrmCurves = w->FrmCurves.get();
-  w->FrmMAIN->FrmChooser = w->FrmChooser.get();
+  RestoreDesk(*w, desk, DeskOwner::Settings);
+  w->FrmChooser.SetMaker([windows] { return std::make_unique<TFrmChooser>(windows->FrmMAIN->ws, windows->FrmMAIN.get()); });
+  w->FrmVAH.SetMaker([windows] { return std::make_unique<TFrmVAH>(windows->Dialogs); },
+                     [windows, desk] { RestoreDesk(*windows, desk, DeskOwner::Iv); });
+  w->FrmIntervals.SetMaker([windows]() -> std::unique_ptr<TFrmIntervals> {
+    windows->FrmCurves.Get();  // the ranges dialog is made with the curves window
+    return nullptr;
+  });
+  w->FrmMAIN->FrmCurves = &w->FrmCurves;
+  w->FrmMAIN->FrmChooser = &w->FrmChooser;
   w->FrmMAIN->FrmSettings = w->FrmSettings.get();
-  w->FrmMAIN->FrmVAH = w->FrmVAH.get();
-  w->FrmCurves->CoeffTable = &w->FrmSettings->Table;
-  w->FrmCurves->FrmIntervals = w->FrmIntervals.get();
-  w->FrmCurves->LineTableValues = [main = w->FrmMAIN.get()] {
-    std::vector<std::string> values;
-    for (int row = 1; row <= main->ValueListSpectr->RowCountN(); ++row)
-      values.push_back(main->ValueListSpectr->Value(row));
-    return values;
-  };
-  if (desk) {
-    for (const DeskWindow& d : kDeskWindows)
-      if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);
-    for (const DeskDialog& d : kDeskDialogs)
-      if (FileDialogState* dialog = d.dialog(*w)) desk->RestoreDialog(*dialog, d.key);
-  }
+  w->FrmMAIN->FrmVAH = &w->FrmVAH;
   if (!files.empty()) ErrorGuard([&] { w->FrmMAIN->AddFiles(files); });
   return w;
 }
@@ -137,12 +189,11 @@ void SaveDesk(AppWindows& windows, DeskMemory& desk) {
     if (const FileDialogState* dialog = d.dialog(windows)) desk.SaveDialog(*dialog, d.key);
 }
 
-int RunApplication(int argc, char** argv) {
+int RunApplication(int argc, char** argv, const std::function<void(AppWindows&)>& started) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
   QApplication::setApplicationVersion(VARNEL_VERSION);
   QGuiApplication::setDesktopFileName("varnel");
-  QApplication::setWindowIcon(ProgramIcon());
   // The standard dialogs and buttons in Russian, like the rest of the program; without the
   // translations installed they stay in English and everything else works as before.
   if (!InstallQtTranslations(QStringLiteral("ru")))
@@ -172,6 +223,10 @@ int RunApplication(int argc, char** argv) {
   for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
   DeskMemory desk(settings, areas);
   auto windows = CreateWindows(true, files, &desk);
+  // The icon (six sizes read from their pictures) is not part of the window's content: it is
+  // given once the first frame is shown.
+  new AfterFirstFrame(*windows->FrmMAIN, [] { QApplication::setWindowIcon(ProgramIcon()); });
+  if (started) started(*windows);
   const int code = app.exec();
   SaveDesk(*windows, desk);
   return code;

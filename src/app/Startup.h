@@ -1,9 +1,11 @@
 #pragma once
 // Start-up of the program: the application title and the six windows, in their order.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/LazyWindow.h"
 #include "platform/SaveDialogs.h"
 
 class QWidget;
@@ -26,17 +28,21 @@ struct AppWindows {
   // The save dialogs every window shares; made before the windows and outliving them.
   SaveDialogs Dialogs;
   std::unique_ptr<TFrmMAIN> FrmMAIN;
-  std::unique_ptr<TFrmCurves> FrmCurves;
+  // The hidden windows exist from the start; those whose creation reads or changes nothing
+  // outside themselves are built on first use (the ranges dialog with the curves window).
+  LazyWindow<TFrmCurves> FrmCurves;
   std::unique_ptr<TFrmSettings> FrmSettings;
-  std::unique_ptr<TFrmChooser> FrmChooser;
-  std::unique_ptr<TFrmVAH> FrmVAH;
-  std::unique_ptr<TFrmIntervals> FrmIntervals;
+  LazyWindow<TFrmChooser> FrmChooser;
+  LazyWindow<TFrmVAH> FrmVAH;
+  LazyWindow<TFrmIntervals> FrmIntervals;
 };
 
-// Creates the windows in order, each running its creation handler; the main window is
-// shown when `show` is set, the others stay hidden. A desk memory, when given, puts each
-// window where it stood last time before it is shown. Then the files (from the command
-// line) are added to the chart as "Добавить" adds them. Needs a QApplication.
+// Creates the windows in order: the main window and the settings window (which reads the
+// coefficients) run their creation handlers at once, the other windows when first used.
+// The main window is shown when `show` is set, the others stay hidden. A desk memory, when
+// given, puts each window where it stood last time before it is shown; it must outlive
+// the windows. Then the files (from the command line) are added to the chart as
+// "Добавить" adds them. Needs a QApplication.
 std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::string>& files = {},
                                           const DeskMemory* desk = nullptr);
 
@@ -49,6 +55,7 @@ void KeepWithinScreen(QWidget& window);
 void SaveDesk(AppWindows& windows, DeskMemory& desk);
 
 // The whole program: application object, title, command line, windows and the event loop.
-int RunApplication(int argc, char** argv);
+// `started`, when given, is called once the windows exist, before the event loop runs.
+int RunApplication(int argc, char** argv, const std::function<void(AppWindows&)>& started = {});
 
 }  // namespace varnel

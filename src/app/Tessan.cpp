@@ -264,7 +264,7 @@ bool TFrmMAIN::FormClose() {
   ws.ClearPeakIndex();
   ws.ClearCurvePeaks();
   ChartOut->RemoveAllSeries();
-  if (FrmCurves) FrmCurves->ClearCurves();
+  if (TFrmCurves* curves = FrmCurves.Made()) curves->ClearCurves();
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "app/SpectrumFiles.h"
 #include "app/StatsSplitter.h"
 #include "app/Workspace.h"
+#include "platform/LazyWindow.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
 #include "text/ReadBackFile.h"
@@ -42,11 +43,12 @@ class TFrmMAIN : public QMainWindow {
   explicit TFrmMAIN(SaveDialogs& dialogs, QWidget* parent = nullptr);
   ~TFrmMAIN() override;
 
-  // The windows this one talks to; set by the start-up before FormCreate.
-  TFrmCurves* FrmCurves = nullptr;
-  TFrmChooser* FrmChooser = nullptr;
-  TFrmSettings* FrmSettings = nullptr;
-  TFrmVAH* FrmVAH = nullptr;
+  // The windows this one talks to; set by the start-up before FormCreate. Those not shown
+  // at start are built when first reached.
+  WindowRef<TFrmCurves> FrmCurves;
+  WindowRef<TFrmChooser> FrmChooser;
+  WindowRef<TFrmSettings> FrmSettings;
+  WindowRef<TFrmVAH> FrmVAH;
 
   Workspace ws;
 
