@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+
+#include <fast_float/fast_float.h>
 
 #include "text/Encoding.h"
 #include "text/Errors.h"
@@ -251,12 +255,24 @@ inline const char* QuickNumber(const char* start, const char* end, double& out) 
   const bool neg = *p == '-';
   if (*p == '+' || *p == '-') ++p;
   if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) return nullptr;
+  // fast_float is the parser from_chars runs inside, called without from_chars' wrapping;
+  // it reads the same grammar and rounds the same way. It has no range verdict, so a value
+  // it gives outside the normal range (infinite, zero or subnormal) is read again by
+  // from_chars, whose verdict the full rules follow.
   double v = 0;
-  const auto r = std::from_chars(p, end, v, std::chars_format::general);
-  if (r.ec != std::errc() || static_cast<size_t>(r.ptr - start) > kMaxToken) return nullptr;
-  if (r.ptr != end && (!IsSeparator(*r.ptr) || *r.ptr == '\0')) return nullptr;
+  const auto quick = fast_float::from_chars(p, end, v);
+  const char* after = quick.ptr;
+  std::errc ec = quick.ec;
+  if (ec == std::errc() && !(std::fabs(v) >= std::numeric_limits<double>::min() &&
+                             std::fabs(v) <= std::numeric_limits<double>::max())) {
+    const auto r = std::from_chars(p, end, v, std::chars_format::general);
+    after = r.ptr;
+    ec = r.ec;
+  }
+  if (ec != std::errc() || static_cast<size_t>(after - start) > kMaxToken) return nullptr;
+  if (after != end && (!IsSeparator(*after) || *after == '\0')) return nullptr;
   out = neg ? -v : v;
-  return r.ptr;
+  return after;
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "text/Encoding.h"
@@ -106,6 +112,43 @@ TEST(TextFileReader, ReadPairsKeepsEveryCompletePairAndNothingElse) {
     EXPECT_EQ(xs, c.xs) << c.text;
     EXPECT_EQ(ys, c.ys) << c.text;
   }
+}
+
+// Every number a file may hold reads to the value from_chars gives for it, bit for bit: many
+// digits, few digits, exponents of either sign and case, signs, numbers at the ends of the
+// range and beyond them (which the full rules judge).
+TEST(TextFileReader, NumbersReadAsFromCharsReadsThem) {
+  std::mt19937_64 gen(9);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  std::vector<std::string> tokens = {"0", "0.0", "-0", "+0.5", ".5", "5.", "1e5", "1E-5", "2.5e+300",
+                                     "1.7976931348623157e308", "2.2250738585072014e-308", "4.9e-324",
+                                     "1e-310", "123456789012345678901234567890", "0.000000000000000000001"};
+  char buf[64];
+  for (int i = 0; i < 20000; ++i) {
+    const double v = mantissa(gen) * std::pow(10.0, static_cast<int>(gen() % 40) - 20);
+    const char* format = i % 4 == 0 ? "%.*e" : i % 4 == 1 ? "%.*E" : "%.*f";
+    const int n = std::snprintf(buf, sizeof buf, format, static_cast<int>(gen() % 18), v);
+    tokens.emplace_back(buf, static_cast<size_t>(n));
+    if (i % 7 == 0) tokens.back().insert(0, "-");
+  }
+  tokens.push_back("1e400");  // the last: beyond the range
+  std::string text;
+  for (const std::string& t : tokens) text += t + (text.size() % 3 ? "\t" : "\r\n");
+  size_t compared = 0;
+  auto r = TextFileReader::OverText(text);
+  for (const std::string& t : tokens) {
+    const char* p = t.data() + (t[0] == '-' || t[0] == '+');
+    double expected = 0;
+    const auto e = std::from_chars(p, t.data() + t.size(), expected);
+    if (t[0] == '-') expected = -expected;
+    if (e.ec != std::errc()) {
+      EXPECT_THROW(r.ReadNumberToken(), EInOutError) << t;  // beyond the range: no number
+      break;
+    }
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(r.ReadNumberToken()), std::bit_cast<std::uint64_t>(expected)) << t;
+    ++compared;
+  }
+  EXPECT_EQ(compared, tokens.size() - 1);
 }
 
 TEST(TextFileReader, MissingFileRaisesFileNotFound) {
