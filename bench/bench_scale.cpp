@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/Tessan.h"
+#include "app/ui/Startup.h"
+#include "app/ui/Tessan.h"
 #include "batch/BatchRun.h"
-#include "curves/CalcCurve.h"
+#include "curves/ui/CalcCurve.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
 #include "platform/StringGrid.h"
