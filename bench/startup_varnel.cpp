@@ -8,8 +8,8 @@
 // Starts in the current folder like the program (TableValues.txt and Coeffs.txt are read
 // from it, and written back at exit).
 #include "FirstFrame.h"
-#include "app/Startup.h"
-#include "app/Tessan.h"
+#include "app/ui/Startup.h"
+#include "app/ui/Tessan.h"
 
 int main(int argc, char** argv) {
   return varnel::RunApplication(argc, argv, [](varnel::AppWindows& w) {
