@@ -447,46 +447,6 @@ double ProbeLine::SigmaAt(double x) const {
   return std::sqrt(VarY0 + dx * dx * VarSlope);
 }
 
-std::string DeriveWindowText(const DeriveWindow& w) {
-  switch (w.kind) {
-    case DeriveWindow::Kind::Samples:
-      return FormatGeneral(w.value, 15, 0) + " отсч.";
-    case DeriveWindow::Kind::Volts:
-      return FormatGeneral(w.value, 6, 0) + " В";
-    case DeriveWindow::Kind::Auto:
-      break;
-  }
-  return "авто";
-}
-
-std::optional<DeriveWindow> ParseDeriveWindow(std::string_view text) {
-  std::string t(TrimBlanks(text));
-  if (t == "авто" || t == "auto" || t == "Авто" || t == "Auto") return DeriveWindow{};
-  bool volts = false;
-  for (std::string_view suffix : {"V", "v", "В", "в"})
-    if (t.size() > suffix.size() && t.ends_with(suffix)) {
-      t.resize(t.size() - suffix.size());
-      volts = true;
-      break;
-    }
-  t = std::string(TrimBlanks(t));
-  for (char& c : t)
-    if (c == ',') c = '.';
-  double v = 0;
-  try {
-    v = ParseNumber(t, '.');
-  } catch (const EConvertError&) {
-    return std::nullopt;
-  }
-  if (!std::isfinite(v)) return std::nullopt;
-  if (volts) {
-    if (!(v > 0)) return std::nullopt;
-    return DeriveWindow{DeriveWindow::Kind::Volts, v};
-  }
-  if (!(v >= 5) || v != std::floor(v) || v > 1e9) return std::nullopt;
-  return DeriveWindow{DeriveWindow::Kind::Samples, v};
-}
-
 std::vector<double> GridDerivative(std::span<const double> y, double h, int half, int ld) {
   const std::size_t n = y.size();
   if (n < 5) throw EProbeError(kTooFew + FormatInteger(static_cast<long long>(n)) + " (нужно не меньше 5)");

@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+#include "iv/IvAnalysis.h"
+
 namespace varnel {
 
 // Physical constants (CODATA 2018) and the default ion.
@@ -65,19 +67,6 @@ class EProbeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-// The Savitzky-Golay window of a derivative: chosen by the analysis, or a number of samples of
-// the sweep, or a width in volts.
-struct DeriveWindow {
-  enum class Kind { Auto, Samples, Volts };
-  Kind kind = Kind::Auto;
-  double value = 0;
-};
-// "авто", "501 отсч." or "0.8 В" (the value with the process-wide separator).
-std::string DeriveWindowText(const DeriveWindow& w);
-// Reads "501" (samples), "0.8V", "0,8 В" (volts) or "авто"/"auto"; nullopt for anything else,
-// a window of fewer than 5 samples or a width that is not positive.
-std::optional<DeriveWindow> ParseDeriveWindow(std::string_view text);
 
 struct ProbeSettings {
   double AreaM2 = 0;  // probe area; 0 when not known: no densities, the EEDF per unit density only
