@@ -65,6 +65,7 @@ struct Grid {
     return std::min(static_cast<std::size_t>(k), last);
   }
   double MeanCount() const { return static_cast<double>(samples) / static_cast<double>(v.size()); }
+  std::size_t CellCount() const { return static_cast<std::size_t>(std::lround((vmax - vmin) / cell)); }
 };
 
 void CheckFiniteAll(std::span<const double> a) {
@@ -325,22 +326,24 @@ bool DerivativePeak(const Grid& g, int half, double from, double& vp) {
   return best + 1 < hi;
 }
 
-// Half a window in cells for a window in volts, and the other way round.
-int HalfCells(const Grid& g, double volts) {
-  const double h = std::round(0.5 * volts / g.cell);
-  return static_cast<int>(std::clamp(h, 2.0, 1e9));
-}
-
-double WindowVolts(const Grid& g, const DeriveWindow& w, double te, double autoTe) {
+// The width of a derivative window in cells: a number of samples of the sweep, a width in volts,
+// or (automatic) a share of Te.
+double WindowCells(const Grid& g, const DeriveWindow& w, double te, double autoTe) {
   switch (w.kind) {
     case DeriveWindow::Kind::Samples:
-      return w.value * (g.vmax - g.vmin) / static_cast<double>(g.samples - 1);
+      return w.value * static_cast<double>(g.CellCount()) / static_cast<double>(g.samples);
     case DeriveWindow::Kind::Volts:
-      return w.value;
+      return w.value / g.cell;
     case DeriveWindow::Kind::Auto:
       break;
   }
-  return autoTe * te;
+  return autoTe * te / g.cell;
+}
+
+// Half of a window of that many cells (an even number acts as the odd one above it, as the
+// derivative commands' 500 acts as 501), at least 2.
+int HalfCells(double cells) {
+  return static_cast<int>(std::clamp(std::floor(cells / 2), 2.0, 1e9));
 }
 
 // The mean energy of a Maxwellian of temperature t over energies 0..e.
@@ -369,8 +372,8 @@ double Trapezoid(const std::vector<double>& x, const std::vector<double>& y) {
 
 void Eedf(const Grid& g, const ProbeSettings& s, ProbeResult& r) {
   const double vp = r.VpCross;
-  const double volts = WindowVolts(g, s.Window, r.Te, kEedfWindowTe);
-  const int half = HalfCells(g, volts);
+  const int half = HalfCells(WindowCells(g, s.Window, r.Te, kEedfWindowTe));
+  const double volts = (2 * half + 1) * g.cell;
   // The electron current from a window below Vf up to the cell of Vp.
   const std::size_t kEnd = g.CellOf(vp);
   const std::size_t kStart0 = g.CellOf(r.Vf - volts);
@@ -563,9 +566,10 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
     const double lnIes = cur.exp.At(cur.vp);
     const double newLo = cur.vp - cur.te * (lnIes - std::log(threshold));
     // The knee of a real probe is rounded: the region ends below the lower of the two
-    // plasma potentials.
+    // plasma potentials (the dI/dV peak with the automatic window whatever window is given,
+    // so that the region does not depend on it).
     double vpd = cur.vp;
-    DerivativePeak(g, HalfCells(g, WindowVolts(g, s.Window, cur.te, kDerivWindowTe)), cur.vf.vf, vpd);
+    DerivativePeak(g, HalfCells(WindowCells(g, DeriveWindow{}, cur.te, kDerivWindowTe)), cur.vf.vf, vpd);
     const double newHi = std::min(cur.vp, vpd) - kRegionTopTe * cur.te;
     if (!(newHi > newLo) || CellSpan(g, newLo, newHi).first < kMinFitCells)
       throw EProbeError(std::string(kNoExp) +
@@ -631,8 +635,7 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   r.TeSpread = 0.5 * (teMax - teMin);
 
   // dI/dV maximum.
-  const double dv = WindowVolts(g, s.Window, r.Te, kDerivWindowTe);
-  const int half = HalfCells(g, dv);
+  const int half = HalfCells(WindowCells(g, s.Window, r.Te, kDerivWindowTe));
   r.WindowDeriv = 2 * std::min(half, static_cast<int>((g.u.size() - 1) / 2)) + 1;
   r.WindowDerivVolts = r.WindowDeriv * g.cell;
   r.VpDeriv = r.VpCross;

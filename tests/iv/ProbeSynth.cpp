@@ -1,6 +1,7 @@
 #include "iv/ProbeSynth.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
 
@@ -65,6 +66,16 @@ SynthSweep MakeProbeSweep(const SynthProbe& p) {
     s.i.push_back(SynthCurrent(p, ramp[k]) + (noise > 0 ? noise * gauss(rng) : 0.0));
   }
   return s;
+}
+
+std::string SynthRecordingCsv(const SynthSweep& s) {
+  std::string text = "Time (s),CH1 (V),CH2 (A)\r\n";
+  char line[96];
+  for (std::size_t k = 0; k < s.v.size(); ++k) {
+    std::snprintf(line, sizeof line, "%.9E,%.9E,%.9E\r\n", s.t[k], s.v[k], s.i[k]);
+    text += line;
+  }
+  return text;
 }
 
 }  // namespace varnel::test

@@ -4,6 +4,7 @@
 // and saturated above it, with Gaussian noise.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace varnel::test {
@@ -38,5 +39,8 @@ double SynthVf(const SynthProbe& p);
 // The noise-free current at voltage v.
 double SynthCurrent(const SynthProbe& p, double v);
 SynthSweep MakeProbeSweep(const SynthProbe& p);
+// A raw CSV recording of the sweep: "Time (s),CH1 (V),CH2 (A)", then time, voltage and current
+// per row with 10 significant digits, CR LF.
+std::string SynthRecordingCsv(const SynthSweep& s);
 
 }  // namespace varnel::test
