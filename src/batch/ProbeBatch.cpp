@@ -9,10 +9,7 @@
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
-
-#ifndef VARNEL_VERSION
-#define VARNEL_VERSION "0"
-#endif
+#include "text/Version.h"
 
 namespace varnel {
 
@@ -37,7 +34,7 @@ std::string Message(const std::exception& e) {
 
 ProbeBatchResult RunProbeBatch(const ProbeBatchSettings& s, const std::vector<std::string>& files) {
   ProbeBatchResult r;
-  r.Provenance.Version = VARNEL_VERSION;
+  r.Provenance.Version = ProgramVersion();
   r.Provenance.Date = ProbeProvenanceNow();
   r.Provenance.Settings = s.Probe;
   r.Provenance.Averaged = s.Sweeps == SweepChoice::Averaged;

@@ -157,7 +157,7 @@ ProbeRecording ReadProbeRecording(const std::string& path, SweepChoice choice, c
       break;
     case ProbeFileKind::Points: {
       DecimalSeparatorScope scope(sep);
-      const std::optional<IvPoints> p = ReadFilteredFile(path);
+      const std::optional<XYPoints> p = ReadFilteredFile(path);
       for (std::size_t k = 0; p && k < p->x.size(); ++k) rows.push_back({p->x[k], p->y[k]});
       break;
     }

@@ -440,7 +440,7 @@ TEST(ProbeAnalysis, OnThePace2015SweepItAgreesWithPlasmaPy) {
   // find_floating_potential with fit_type="linear" gives Vf = -34.31152298320103 V.
   constexpr double kPlasmaPyTe = 3.51990716;
   constexpr double kPlasmaPyVfLinear = -34.31152298320103;
-  const std::optional<IvPoints> pts = ReadFilteredFile(std::string(VARNEL_TEST_DATA) + "/pace2015/Pace2015.csv");
+  const std::optional<XYPoints> pts = ReadFilteredFile(std::string(VARNEL_TEST_DATA) + "/pace2015/Pace2015.csv");
   ASSERT_TRUE(pts);
   ASSERT_EQ(pts->x.size(), 2400u);
   ProbeSettings set;
