@@ -22,6 +22,7 @@ namespace varnel {
 inline constexpr int kIvCurveTag = 0;      // raw recordings and the results of analysis commands
 inline constexpr int kIvFilteredTag = 15;  // series read from filtered files
 inline constexpr int kIvFitLineTag = 9;    // "Линейный МНК" lines (what DeleteFitSeries removes)
+inline constexpr int kIvLogFitLineTag = 11;  // "Логарифмический МНК" lines
 inline constexpr int kIvFitLinePenWidth = 2;
 
 // The derivative commands' smoothing: a window of 500 samples (501 in effect), degree 3.

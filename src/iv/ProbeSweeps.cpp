@@ -144,9 +144,15 @@ ProbeFileKind DetectProbeFileKind(const std::string& path, std::string_view text
 
 ProbeRecording ReadProbeRecording(const std::string& path, SweepChoice choice, char sep, char datSep) {
   if (!FileExists(path)) throw EInOutError("File not found");
+  return ReadProbeRecording(path, DetectProbeFileKind(path, ReadWholeFile(path)), choice, sep, datSep);
+}
+
+ProbeRecording ReadProbeRecording(const std::string& path, ProbeFileKind kind, SweepChoice choice, char sep,
+                                  char datSep) {
+  if (!FileExists(path)) throw EInOutError("File not found");
   const std::string text = ReadWholeFile(path);
   ProbeRecording r;
-  r.kind = DetectProbeFileKind(path, text);
+  r.kind = kind;
   TPointFloatList rows;
   switch (r.kind) {
     case ProbeFileKind::RawCsv:

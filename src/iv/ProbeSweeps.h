@@ -56,5 +56,8 @@ struct ProbeRecording {
 // CSV numbers use `sep`, DAT numbers `datSep`. Raises "File not found" for a missing file, the
 // readers' errors, and EProbeError for no rising sweep.
 ProbeRecording ReadProbeRecording(const std::string& path, SweepChoice choice, char sep, char datSep);
+// The same for a file whose kind the caller knows (the I-V window's CSV and DAT commands).
+ProbeRecording ReadProbeRecording(const std::string& path, ProbeFileKind kind, SweepChoice choice, char sep,
+                                  char datSep);
 
 }  // namespace varnel
