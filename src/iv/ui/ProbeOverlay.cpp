@@ -1,5 +1,6 @@
 #include "iv/ui/ProbeOverlay.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -97,7 +98,8 @@ void ProbeOverlay::Paint(QPainter& p) const {
   QFont f = p.font();
   f.setPixelSize(11);
   p.setFont(f);
-  int labelRow = 0;
+  const QFontMetrics fm(f);
+  std::vector<QRectF> labels;  // each name where it does not cover another
   for (const ProbeDrawing* d : shown) {
     const ProbeResult& r = d->result;
     const QColor dark = d->color.darker(150);
@@ -106,22 +108,31 @@ void ProbeOverlay::Paint(QPainter& p) const {
     curve(r.ExpLine.From - 0.5 * r.Te, r.VpCross,
           [&](double v) { return IonCurrent(r.IonLine, v) + std::exp(r.ExpLine.At(v)); });
     curve(r.VpCross, r.SatLine.To, [&](double v) { return IonCurrent(r.IonLine, v) + std::exp(r.SatLine.At(v)); });
-    // The potentials, each with its name at the top of the plot.
+    // The potentials, each with its name near the top of the plot.
     struct Mark {
       double v;
       const char* name;
       Qt::PenStyle style;
     };
-    const Mark marks[] = {{r.Vf, "Vf", Qt::SolidLine}, {r.VpCross, "Vp", Qt::DashLine}, {r.VpDeriv, "Vp'", Qt::DotLine}};
-    const int y = plot.top() + 2 + labelRow * (f.pixelSize() + 3);
+    const Mark marks[] = {
+        {r.Vf, "Vf", Qt::SolidLine}, {r.VpCross, "Vp", Qt::DashLine}, {r.VpDeriv, "Vp (dI/dV)", Qt::DotLine}};
     for (const Mark& m : marks) {
       const double x = px(m.v);
       p.setPen(QPen(dark, 1.5, m.style));
       p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+      QRectF box(x + 3, plot.top() + 2, fm.horizontalAdvance(m.name) + 2, fm.height());
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const QRectF& other : labels)
+          if (box.intersects(other)) {
+            box.moveTop(other.bottom() + 1);
+            moved = true;
+          }
+      }
+      labels.push_back(box);
       p.setPen(dark);
-      p.drawText(QPointF(x + 3, y + f.pixelSize()), m.name);
+      p.drawText(box, Qt::AlignLeft | Qt::AlignTop, m.name);
     }
-    ++labelRow;
   }
   p.restore();
 }
