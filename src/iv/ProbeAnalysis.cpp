@@ -29,6 +29,8 @@ const char* const kIonNotNegative =
 const char* const kNoExp = "Нет экспоненциального участка: ";
 const char* const kNoSat =
     "Нет области электронного насыщения: выше потенциала плазмы слишком мало точек";
+const char* const kNotProbe =
+    "Кривая не похожа на зондовую характеристику: аппроксимации дают значения вне пределов чисел";
 const char* const kNoKnee =
     "Нет излома электронного тока: прямые экспоненциального участка и насыщения не пересекаются";
 
@@ -656,6 +658,12 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   }
 
   Eedf(g, s, r);
+  // A sweep far from any probe characteristic can drive a fit to numbers without meaning.
+  for (double v : {r.Vf, r.SigmaVf, r.Te, r.SigmaTe, r.TeSpread, r.Iis, r.SigmaIis, r.Ies, r.SigmaIes, r.VpCross,
+                   r.SigmaVpCross, r.VpDeriv, r.Ne.value_or(0), r.SigmaNe.value_or(0), r.Ni.value_or(0),
+                   r.SigmaNi.value_or(0)})
+    if (!std::isfinite(v)) throw EProbeError(kNotProbe);
+  if (!(r.Te > 0)) throw EProbeError(kNotProbe);
   return r;
 }
 
