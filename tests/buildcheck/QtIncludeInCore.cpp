@@ -1,5 +1,7 @@
-// Core code that reaches for Qt: built with the include paths of the core libraries only, it
-// must not compile (the build-boundary test expects the compiler to miss QString).
+// Built only by the build-boundary test, with the include path of the core libraries: it
+// must not compile, because no core library can see a Qt header.
 #include <QString>
 
-QString CoreCodeMayNotUseQt();
+int main() {
+  return QString().size();
+}
