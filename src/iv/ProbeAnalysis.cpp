@@ -89,6 +89,7 @@ Grid BinSweep(std::span<const double> v, std::span<const double> i) {
   g.vmin = *lo;
   g.vmax = *hi;
   if (!(g.vmax > g.vmin)) throw EProbeError(kFlatVoltage);
+  if (!std::isfinite(g.vmax - g.vmin)) throw EProbeError(kNotProbe);
   const std::size_t m = std::min(n, kProbeMaxCells);
   g.cell = (g.vmax - g.vmin) / static_cast<double>(m);
   std::vector<double> sv(m), si(m), cnt(m);

@@ -8,22 +8,26 @@
 //  1. The samples are averaged into voltage cells (as many cells as samples, at most
 //     kProbeMaxCells), so that the order of the samples does not matter, repeated voltages of
 //     a coarse digitiser are averaged and a recording of 10^6 samples costs little. Fits use the
-//     cells weighted by their sample counts; derivatives use the cells on their uniform grid,
-//     empty cells filled in linearly.
+//     cells weighted by their sample counts; derivatives use the curve through the cells' mean
+//     points, taken at the cell centres (a uniform grid).
 //  2. Floating potential: the last rise of the smoothed current through zero, then a straight
 //     line fitted to the current within +-0.3 Te of it (at least 2% of the samples, at least 5
-//     cells); Vf is where that line crosses zero, sigma from the fit.
+//     cells), widened step by step while its slope is known to worse than 25% (a coarse
+//     digitiser, noise), up to +-1.5 Te; Vf is where that line crosses zero, sigma from the fit.
 //  3. Ion line: a straight line through the ion branch, V <= Vf - 2 Te, fitted to the current
-//     less the electron current that the exponential fit extrapolates there. I_is is its
-//     magnitude at Vf. Its residuals give the noise of one sample.
+//     less the electron current that the exponential fit extrapolates there (the first one
+//     through the lower half of the ion branch). I_is is its magnitude at Vf; where the line
+//     crosses zero the ion current ends (ions never make a positive current). Its residuals
+//     give the noise of one sample.
 //  4. Electron temperature: ln(I - I_ion) is fitted by a straight line over the exponential
 //     region; Te = 1 / slope. The region is chosen iteratively: it starts at 25%..85% of the way
 //     from Vf to the dI/dV maximum; then, from each fit, it runs from where the electron current
 //     is twice the ion saturation current and ten times the noise of a cell, up to 0.5 Te below
-//     the plasma potential of the intersection; the ion line, Vf and the saturation fit are
-//     redone with each new Te, until the region keeps its cells (at most kProbeMaxIterations
-//     rounds). A given region replaces the choice. The spread is half the range of Te over the
-//     region and the four regions with one end moved by 0.5 Te.
+//     the lower of the two plasma potentials (the intersection, and the dI/dV peak with the
+//     automatic window: a real knee is rounded); the ion line, Vf and the saturation fit are
+//     redone with each new Te, until the region keeps its cells or comes back to cells it had
+//     (at most kProbeMaxIterations rounds). A given region replaces the choice. The spread is
+//     half the range of Te over the region and the four regions with one end moved by 0.5 Te.
 //  5. Electron saturation: ln(I - I_ion) fitted by a line from 1 Te above the plasma potential
 //     to the end of the sweep (from 0.3 Te above when that holds fewer than 5 cells). The plasma
 //     potential of the intersection is where this line meets the exponential fit, and I_es is
@@ -36,11 +40,12 @@
 //  8. EEDF: the second derivative of the electron current below the plasma potential of the
 //     intersection (cubic Savitzky-Golay, window 1 Te; points within half a window of the end
 //     take the cubic of the last whole window, so the knee does not leak in), on
-//     eps = Vp - V from 0 to Vp - Vf: f(eps) = (2 / (e A)) sqrt(2 m_e e eps) d2I/dV2. Its mean
+//     eps = Vp - V from 0 to Vp - Vf: f(eps) = (2 / (e^2 A)) sqrt(2 m_e e eps) d2I/dV2. Its mean
 //     energy over that range gives the temperature of the Maxwellian that has the same mean
 //     energy over the same range (2/3 of the mean energy when the range is long).
-// The derivative window may be given in samples of the sweep or in volts instead; a window
-// wider than the sweep shrinks to the sweep.
+// The automatic windows follow Te and the sampling: 0.2 Te (dI/dV) and 1 Te (EEDF) turned into
+// cells, at least 5. The window may be given in samples of the sweep (turned into cells by the
+// sweep's sampling density) or in volts instead; a window wider than the sweep shrinks to it.
 #include <cstddef>
 #include <optional>
 #include <span>

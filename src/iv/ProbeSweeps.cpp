@@ -101,7 +101,7 @@ AveragedSweeps AverageRisingSweeps(std::span<const double> v, std::span<const do
   const std::size_t cells = std::max<std::size_t>(lengths[lengths.size() / 2], 1);
   AveragedSweeps out;
   out.sweeps = sweeps.size();
-  if (!(to > from)) throw EProbeError(kNoSweep);
+  if (!(to > from) || !std::isfinite(to - from)) throw EProbeError(kNoSweep);
   std::vector<double> sv(cells), si(cells), cnt(cells);
   const double scale = static_cast<double>(cells) / (to - from);
   for (const RisingSweep& s : sweeps)
