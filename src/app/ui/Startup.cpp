@@ -169,8 +169,12 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   ErrorGuard([&] { w->FrmSettings->FormCreate(); });
   RestoreDesk(*w, desk, DeskOwner::Settings);
   w->FrmChooser.SetMaker([windows] { return std::make_unique<TFrmChooser>(windows->FrmMAIN->ws, windows->FrmMAIN.get()); });
+  // The I-V window takes its probe options from the desk's settings, and keeps them there.
   w->FrmVAH.SetMaker([windows] { return std::make_unique<TFrmVAH>(windows->Dialogs); },
-                     [windows, desk] { RestoreDesk(*windows, desk, DeskOwner::Iv); });
+                     [windows, desk] {
+                       if (desk) windows->FrmVAH.Made()->RememberProbeOptions(&desk->Settings());
+                       RestoreDesk(*windows, desk, DeskOwner::Iv);
+                     });
   w->FrmIntervals.SetMaker([windows]() -> std::unique_ptr<TFrmIntervals> {
     windows->FrmCurves.Get();  // the ranges dialog is made with the curves window
     return nullptr;
