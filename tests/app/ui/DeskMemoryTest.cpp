@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/ui/DeskMemory.h"
+#include "curves/ui/CalcCurve.h"
 #include "iv/ui/VAH_tool.h"
 
 namespace varnel::test {
@@ -100,6 +101,23 @@ TEST_F(DeskRoundTrip, ASmallerScreenKeepsTheWindowInReachAndOddEntriesAreIgnored
   w = windows->FrmMAIN.get();
   EXPECT_EQ(w->geometry(), QRect(0, 0, 1024, 740));
   EXPECT_EQ(w->Separator->count(), 2);
+}
+
+// The windows the first frame does not show are built when first used; each still comes
+// where it stood, and one never built leaves its stored place as it was.
+TEST_F(DeskRoundTrip, AWindowBuiltOnFirstUseComesWhereItStood) {
+  auto s = Settings();
+  s->setValue("CurvesWindow/geometry", QRect(40, 60, 700, 500));
+  s->setValue("IvWindow/geometry", QRect(300, 200, 640, 480));
+  DeskMemory desk(*s, screen);
+  windows = CreateWindows(false, {}, &desk);
+  w = windows->FrmMAIN.get();
+  EXPECT_EQ(windows->FrmCurves->geometry(), QRect(40, 60, 700, 500));
+  windows->FrmCurves->show();
+  windows->FrmCurves->setGeometry(50, 70, 720, 510);
+  SaveDesk(*windows, desk);
+  EXPECT_EQ(s->value("CurvesWindow/geometry").toRect(), QRect(50, 70, 720, 510));
+  EXPECT_EQ(s->value("IvWindow/geometry").toRect(), QRect(300, 200, 640, 480));
 }
 
 TEST_F(DeskRoundTrip, AWindowNeverShownKeepsWhatWasStored) {
