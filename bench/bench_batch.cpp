@@ -2,6 +2,12 @@
 // curves and the standard fits of every spectrum, to the fit table. Spectra of 3648 points
 // made from the three example shots with their own noise; 1000 and 10,000 spectra on one and
 // on two threads (items per second = spectra per second).
+//
+// The whole process, result files included: bench/make_campaign_container.py 10000 DIR writes
+// the same kind of campaign with the example line table and coefficients, and
+//   varnel-batch -q -j1 -o one campaign_10000.spectrs   /   -j2 -o two ...
+// in DIR are timed in turn (for instance with /usr/bin/time -v, which also gives the peak
+// resident memory); their files are the same bytes but for the run's date.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
