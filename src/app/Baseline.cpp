@@ -47,14 +47,12 @@ constexpr double kIterationsOnGrid = 8;  // clipping passes over the block means
 constexpr size_t kNoiseBlock = 16;       // points at least per block of the noise estimate
 const double kMeanAbsDToSigma = std::sqrt(std::numbers::pi / 12);
 
-// Sum and largest value of y[from, to), and the sum of |2 y[i] - y[i-2] - y[i+2]| over the
-// points of [from, to) that have both neighbours at distance 2. Two lanes at a time: this is
-// the one pass over the whole spectrum, and it runs at the speed memory delivers the points.
+// Sum and largest value of y[from, to). Two lanes at a time: this is the one pass over the
+// whole spectrum, and it runs at the speed memory delivers the points.
 struct BlockSums {
-  double sum = 0, top = -std::numeric_limits<double>::infinity(), absD = 0;
-  size_t dCount = 0;
+  double sum = 0, top = -std::numeric_limits<double>::infinity();
 };
-BlockSums SumBlock(const double* y, size_t n, size_t from, size_t to) {
+BlockSums SumBlock(const double* y, size_t from, size_t to) {
   BlockSums r;
   const V2 none = {r.top, r.top};
   // Independent accumulators, so that the additions do not wait for each other.
@@ -75,28 +73,43 @@ BlockSums SumBlock(const double* y, size_t n, size_t from, size_t to) {
     r.sum += y[i];
     r.top = std::max(r.top, y[i]);
   }
-  const size_t lo = std::max<size_t>(from, 2), hi = std::min(to, n >= 2 ? n - 2 : 0);
-  if (lo < hi) {
-    V2 d0 = {0, 0}, d1 = d0;
-    size_t k = lo;
-    for (; k + 4 <= hi; k += 4) {
-      const V2 a = Load2(y + k), b = Load2(y + k + 2);
-      d0 += Abs2(2 * a - Load2(y + k - 2) - b);
-      d1 += Abs2(2 * b - a - Load2(y + k + 4));
-    }
-    d0 += d1;
-    r.absD = d0[0] + d0[1];
-    for (; k < hi; ++k) r.absD += std::fabs(2 * y[k] - y[k - 2] - y[k + 2]);
-    r.dCount = hi - lo;
-  }
   return r;
 }
 
-double Median(std::vector<double>& v) {
+// The mean of |2 y[i] - y[i-2] - y[i+2]| over the points of [from, to) that have both
+// neighbours at distance 2 (0 when none has).
+double MeanAbsSecondDifference(const double* y, size_t n, size_t from, size_t to) {
+  const size_t lo = std::max<size_t>(from, 2), hi = std::min(to, n >= 2 ? n - 2 : 0);
+  if (lo >= hi) return -1;
+  V2 d0 = {0, 0}, d1 = d0;
+  size_t k = lo;
+  for (; k + 4 <= hi; k += 4) {
+    const V2 a = Load2(y + k), b = Load2(y + k + 2);
+    d0 += Abs2(2 * a - Load2(y + k - 2) - b);
+    d1 += Abs2(2 * b - a - Load2(y + k + 4));
+  }
+  d0 += d1;
+  double sum = d0[0] + d0[1];
+  for (; k < hi; ++k) sum += std::fabs(2 * y[k] - y[k - 2] - y[k + 2]);
+  return sum / static_cast<double>(hi - lo);
+}
+
+// The typical block of the noise estimate: the mean of the blocks up to 1.5 times their median.
+// The median alone keeps the blocks crossed by line flanks out, but each such block moves it
+// up a little among the clean ones; their mean below the cut does not move.
+double TypicalBlock(std::vector<double>& v) {
   if (v.empty()) return 0;
   const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
   std::nth_element(v.begin(), mid, v.end());
-  return *mid;
+  const double cut = 1.5 * *mid;
+  double sum = 0;
+  size_t count = 0;
+  for (double b : v)
+    if (b <= cut) {
+      sum += b;
+      ++count;
+    }
+  return count > 0 ? sum / static_cast<double>(count) : 0;
 }
 
 }  // namespace
@@ -114,39 +127,41 @@ SpectrumBackground::SpectrumBackground(std::span<const double> x, std::span<cons
 
   const size_t m = (n + block_ - 1) / block_;
   std::vector<BlockSums> sums(m);
-  for (size_t b = 0; b < m; ++b) sums[b] = SumBlock(y.data(), n, b * block_, std::min(n, (b + 1) * block_));
+  for (size_t b = 0; b < m; ++b) sums[b] = SumBlock(y.data(), b * block_, std::min(n, (b + 1) * block_));
   top_ = -std::numeric_limits<double>::infinity();
   for (const BlockSums& s : sums) top_ = std::max(top_, s.top);
-
-  // The noise: blocks grouped to at least kNoiseBlock points each.
-  const size_t group = (kNoiseBlock + block_ - 1) / block_;
-  std::vector<double> means;
-  means.reserve(m / group + 1);
-  for (size_t b = 0; b < m; b += group) {
-    double s = 0;
-    size_t count = 0;
-    for (size_t g = b; g < std::min(m, b + group); ++g) {
-      s += sums[g].absD;
-      count += sums[g].dCount;
-    }
-    if (count > 0) means.push_back(s / static_cast<double>(count));
-  }
-  noise_ = Median(means) * kMeanAbsDToSigma;
+  noise_ = NoiseEstimate(y.first(n));
 
   if (!clip) return;
   const int passes = std::max(1, static_cast<int>(std::lround(half / static_cast<double>(block_))));
   std::vector<double> v(m);
   for (size_t b = 0; b < m; ++b) v[b] = sums[b].sum / static_cast<double>(std::min(n, (b + 1) * block_) - b * block_);
-  // SNIP with the decreasing clipping window; beyond the ends the end values go on.
+  // SNIP with the decreasing clipping window. Near the ends the window is as wide as both
+  // sides allow: a symmetric window leaves a straight slope as it is, where a one-sided one
+  // would clip the end of a rising spectrum.
   std::vector<double> w(m);
-  for (int p = std::min<int>(passes, static_cast<int>(m) - 1); p >= 1; --p) {
+  for (int p = std::min<int>(passes, static_cast<int>(m) / 2); p >= 1; --p) {
     const auto up = static_cast<size_t>(p);
     for (size_t i = 0; i < m; ++i) {
-      const double left = v[i >= up ? i - up : 0];
-      const double right = v[std::min(m - 1, i + up)];
-      w[i] = std::min(v[i], 0.5 * (left + right));
+      const size_t q = std::min({up, i, m - 1 - i});
+      w[i] = q == 0 ? v[i] : std::min(v[i], 0.5 * (v[i - q] + v[i + q]));
     }
     v.swap(w);
+  }
+  // Clipping follows the low side of the noise: the baseline is raised by the median excess of
+  // the block means that lie within the noise above it (lines lie far above), so that it runs
+  // through the middle of the noise, not along its floor.
+  const double blockNoise = noise_ / std::sqrt(static_cast<double>(block_));
+  std::vector<double> excess;
+  excess.reserve(m);
+  for (size_t b = 0; b < m; ++b) {
+    const double mean = sums[b].sum / static_cast<double>(std::min(n, (b + 1) * block_) - b * block_);
+    if (mean - v[b] <= 3 * blockNoise) excess.push_back(mean - v[b]);
+  }
+  if (!excess.empty()) {
+    const auto mid = excess.begin() + static_cast<std::ptrdiff_t>(excess.size() / 2);
+    std::nth_element(excess.begin(), mid, excess.end());
+    for (double& k : v) k += *mid;
   }
   knot_ = std::move(v);
   // Knots at the block centres; the last block may be short, so its centre comes earlier.
@@ -221,10 +236,10 @@ double NoiseEstimate(std::span<const double> y) {
   std::vector<double> means;
   means.reserve(n / kNoiseBlock + 1);
   for (size_t from = 0; from < n; from += kNoiseBlock) {
-    const BlockSums s = SumBlock(y.data(), n, from, std::min(n, from + kNoiseBlock));
-    if (s.dCount > 0) means.push_back(s.absD / static_cast<double>(s.dCount));
+    const double d = MeanAbsSecondDifference(y.data(), n, from, std::min(n, from + kNoiseBlock));
+    if (d >= 0) means.push_back(d);
   }
-  return Median(means) * kMeanAbsDToSigma;
+  return TypicalBlock(means) * kMeanAbsDToSigma;
 }
 
 }  // namespace varnel

@@ -12,6 +12,7 @@ namespace varnel {
 namespace {
 constexpr double kBroadFactor = 1.5;  // width against the median width of the clean peaks
 constexpr double kWeakNoises = 3;     // height against the noise
+constexpr size_t kFewestAboveHalf = 3;  // samples above half height for the width by crossings
 }  // namespace
 
 PeakVertex GaussianPeakVertex(std::span<const double> x, std::span<const double> y, int p) {
@@ -57,6 +58,18 @@ double PeakHalfWidth(std::span<const double> x, std::span<const double> y, int p
   size_t r = k;
   while (r + 1 < static_cast<size_t>(n) && y[r + 1] > half) ++r;
   if (r + 1 >= static_cast<size_t>(n)) return kNaN;
+  if (r - l + 1 < kFewestAboveHalf) {
+    // Too few samples above half height for the crossings to tell the width: straight lines
+    // between samples a line width apart make it anything from one to two widths, whichever
+    // way the samples fall. The curvature of the logarithm at the top gives it for a Gaussian.
+    const double a = y[k - 1] - base, b = y[k] - base, c = y[k + 1] - base;
+    const double u = x[k - 1] - x[k], w = x[k + 1] - x[k];
+    if (a > 0 && c > 0 && u < 0 && w > 0) {
+      const double lb = std::log(b), pu = std::log(a) - lb, pw = std::log(c) - lb;
+      const double beta = (pu / u - pw / w) / (u - w);
+      if (beta < 0) return 2 * std::sqrt(std::log(2.0) / -beta);
+    }
+  }
   return cross(r + 1, r) - cross(l - 1, l);
 }
 
@@ -92,7 +105,8 @@ std::vector<LineCheck> CheckLines(const LineCheckInput& in, std::span<const int>
     const double base = in.level ? in.level->At(k) : 0.0;
     c.Height = y[k] - base;
     if (!(c.Height >= kWeakNoises * in.noise)) c.Flags |= kLineWeak;
-    c.Width = PeakHalfWidth(x, y, p, base);
+    // A flank sample is no peak and has no width of its own.
+    if (!(c.Flags & kLineEdge)) c.Width = PeakHalfWidth(x, y, p, base);
   }
 
   // Broad against the median width of the peaks that nothing else flags.

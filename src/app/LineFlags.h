@@ -27,7 +27,10 @@ PeakVertex GaussianPeakVertex(std::span<const double> x, std::span<const double>
 // baseline `base`, with the half-height crossings interpolated between samples; NaN when the
 // peak is not above the baseline or a side does not come down to half within the spectrum.
 // The baseline is taken as level across the line: it changes over its clipping width, which
-// is several line widths.
+// is several line widths. A peak with fewer than 3 samples above half height (sampled at about
+// one step per width) takes the width of the Gaussian through the logarithms of its top three
+// samples instead, where that is defined: straight lines between samples that far apart would
+// make the width anything from one to two widths.
 double PeakHalfWidth(std::span<const double> x, std::span<const double> y, int p, double base = 0);
 
 // What the flags are judged on, for one spectrum.
@@ -44,7 +47,7 @@ struct LineCheckInput {
 struct LineCheck {
   std::uint32_t Flags = 0;
   double Height = std::numeric_limits<double>::quiet_NaN();  // above the baseline, at the peak sample
-  double Width = std::numeric_limits<double>::quiet_NaN();   // at half height, nm
+  double Width = std::numeric_limits<double>::quiet_NaN();   // at half height, nm (not for an edge)
 };
 
 // The flags of every line (peaks[j]: the peak sample of line j at lambdas[j], -1 for none),

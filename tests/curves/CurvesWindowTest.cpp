@@ -513,11 +513,13 @@ TEST_F(CurvesWindow, CurvesFileAlignsIncompleteCurvesByLine) {
             "100.00\t    1.0000\t   -1.0000\t\r\n"
             "200.00\t    2.0000\t\t    0.5000\r\n"
             "300.00\t    3.0000\t   -3.0000\t    0.7500\r\n");
-  // The first curve deleted: numbers follow the chart, x comes from the former second.
+  // The first curve deleted: numbers follow the chart; line 2, which the new first curve
+  // lacks, keeps its row for the curve that has it.
   emit chart().ClickSeries(0, 0, Qt::RightButton, {}, QPoint());
   EXPECT_EQ(Export(),
             "F(K)\t       LnZ1\t       LnZ2\r\n"
             "100.00\t   -1.0000\t\r\n"
+            "200.00\t\t    0.5000\r\n"
             "300.00\t   -3.0000\t    0.7500\r\n");
 }
 
