@@ -132,7 +132,8 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
   if (!RangesAcceptable(g, out.Curve.Count()))
     throw BatchError(
         "группы точек " + RangesText(g) + " не помещаются в кривую из " + FormatInteger(out.Curve.Count()) +
-        " точек (найдено пиков: " + FormatInteger(static_cast<long long>(out.Peaks.points.size())) + ")");
+        " точек (найдено пиков: " + FormatInteger(static_cast<long long>(out.Peaks.points.size())) + ")" +
+        (out.Advice.empty() ? std::string() : "; " + out.Advice));
   const TemperatureCurve& c = out.Curve;
   out.Cold = MakeGroupFitTableRow(0, out.Peaks.Title, FitGroup::Cold, c.x, c.y, c.line, c.flags, g.ColdFrom,
                                   g.ColdTo, s.Exclusions);

@@ -61,14 +61,17 @@ class TestBands : public ::testing::Test {
     return RunBatch(s, b.files);
   }
 
-  // 1/A of spectrum i's group against its temperature.
-  static double Error(const Band& b, const BatchResult& r, size_t i, const FitTableRow& row) {
+  // 1/A of spectrum i's group against its temperature, kept among the test's properties
+  // (--gtest_output=xml) with its sigma under `label`.
+  static double Error(const Band& b, size_t i, const FitTableRow& row, const std::string& label) {
     const double t = b.temperatures[i];
-    RecordProperty(b.folder.substr(b.folder.rfind('/') + 1) + " " + FormatInteger(static_cast<long long>(t)) +
-                       " K " + std::string(FitGroupName(row.Group)),
-                   FormatGeneral(100 * (row.Stats.InvA - t) / t, 3, 0, '.') + "%");
-    (void)r;
-    return (row.Stats.InvA - t) / t;
+    const double error = (row.Stats.InvA - t) / t;
+    std::string value = FormatGeneral(100 * error, 3, 0, '.') + "%";
+    if (row.Stats.SigmaInvA) value += " +- " + FormatGeneral(100 * *row.Stats.SigmaInvA / t, 2, 0, '.') + "%";
+    RecordProperty(label + " " + b.folder.substr(b.folder.rfind('/') + 1) + " " +
+                       FormatInteger(static_cast<long long>(t)) + " K " + std::string(FitGroupName(row.Group)),
+                   value);
+    return error;
   }
 
   static std::unique_ptr<test::TempDir> dir_;
@@ -81,7 +84,7 @@ TEST_F(TestBands, ThePedestalPullsTheTemperatureWhenNothingTakesItOff) {
   ASSERT_EQ(r.Spectra.size(), 3u);
   // At 1000 K the hot group's weakest lines are half a percent of the strongest, and the
   // pedestal of 0.6% lifts them.
-  EXPECT_GT(Error(b, r, 0, r.Spectra[0].Hot), 0.05);
+  EXPECT_GT(Error(b, 0, r.Spectra[0].Hot, "no options"), 0.05);
 }
 
 TEST_F(TestBands, IsolatedLinesOnAPedestalGiveTheTemperatureWithTheBaselineTakenOff) {
@@ -99,7 +102,7 @@ TEST_F(TestBands, IsolatedLinesOnAPedestalGiveTheTemperatureWithTheBaselineTaken
     ASSERT_EQ(r.Spectra.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
       for (const FitTableRow* row : {&r.Spectra[i].Cold, &r.Spectra[i].Hot})
-        EXPECT_LT(std::fabs(Error(b, r, i, *row)), 0.02)
+        EXPECT_LT(std::fabs(Error(b, i, *row, name)), 0.02)
             << b.temperatures[i] << " K, group " << FitGroupName(row->Group) << ": " << row->Stats.InvA;
   }
 }
@@ -120,7 +123,7 @@ TEST_F(TestBands, SurveyResolutionWithExclusionsGivesTheTemperatureFromTheCleanL
     for (size_t i = 0; i < 3; ++i)
       for (const FitTableRow* row : {&r.Spectra[i].Cold, &r.Spectra[i].Hot}) {
         const double t = b.temperatures[i];
-        const double error = Error(b, r, i, *row);
+        const double error = Error(b, i, *row, "exclusions");
         if (row->Stats.Points < kFewestUsablePoints) continue;
         ASSERT_TRUE(row->Stats.SigmaInvA.has_value());
         const double sigma = *row->Stats.SigmaInvA / t;
