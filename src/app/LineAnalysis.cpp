@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "app/PeakSearch.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -26,9 +25,9 @@ Corrected TakeOffDark(std::span<const double> x, std::span<const double> y, cons
 
 }  // namespace
 
-SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y,
-                                   std::span<const double> lambdas, std::span<const int> lines, double tolerance,
-                                   const LineAnalysisOptions& o) {
+SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
+                                   double tolerance, const LineAnalysisOptions& o) {
+  const std::vector<double>& lambdas = active.lambdas;
   const size_t n = std::min(x.size(), y.size());
   x = x.first(n);
   y = y.first(n);
@@ -46,8 +45,11 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   }
   out.Noise = background.Noise();
 
+  // The peak of each line, by its place in the range (the search keeps the range's order).
   std::vector<int> peaks(lambdas.size(), -1);
-  for (const LinePeak& p : FindSpectrumPeaks(x, used, lambdas, tolerance)) peaks[static_cast<size_t>(p.line)] = p.point;
+  const PeakIndexRec found = FindPeakIndices(x, used, active, tolerance);
+  for (size_t j = 0, i = 0; j < lambdas.size() && i < found.Indices.size(); ++j)
+    if (j < active.lines.size() && active.lines[j] == found.Lines[i]) peaks[j] = found.Indices[i++];
 
   LineCheckInput in;
   in.x = x;
@@ -61,7 +63,7 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   out.Lines.resize(lambdas.size());
   for (size_t j = 0; j < lambdas.size(); ++j) {
     LineResult& r = out.Lines[j];
-    r.Line = j < lines.size() ? lines[j] : static_cast<int>(j) + 1;
+    r.Line = j < active.lines.size() ? active.lines[j] : static_cast<int>(j) + 1;
     r.Lambda = lambdas[j];
     r.Point = peaks[j];
     r.Flags = checks[j].Flags;

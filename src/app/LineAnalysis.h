@@ -9,7 +9,8 @@
 
 #include "app/Baseline.h"
 #include "app/LineFlags.h"
-#include "app/Workspace.h"
+#include "app/PeakRecords.h"
+#include "app/PeakSearch.h"
 
 namespace varnel {
 
@@ -53,11 +54,12 @@ std::vector<double> SearchedIntensities(std::span<const double> x, std::span<con
 std::vector<double> BaselineUnder(std::span<const double> x, std::span<const double> y,
                                   const LineAnalysisOptions& options);
 
-// The lines `lambdas` (line-table rows `lines`) of the spectrum (x ascending, y) within
-// +-tolerance. With the options off, Point, X and Y are exactly the plain peak search's.
-SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y,
-                                   std::span<const double> lambdas, std::span<const int> lines, double tolerance,
-                                   const LineAnalysisOptions& options);
+// The active lines of the spectrum (x ascending, y) within +-tolerance: the peak search
+// (FindPeakIndices) on the intensities less what the options take off, then the vertex, the
+// baseline under each peak and the flags. With the options off, Point, X and Y are exactly
+// the plain peak search's.
+SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y, const ActiveLines& lines,
+                                   double tolerance, const LineAnalysisOptions& options);
 
 // The peaks of the lines that have one, as the workspace keeps them (x, y, line, flags).
 std::vector<PeakPos> FoundPeaks(const SpectrumLines& s);

@@ -1,5 +1,7 @@
 #include "app/PeakSearch.h"
 
+#include "text/NumberText.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -131,7 +133,8 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
         });
     // The window's first point has its own test, which keeps the loop above branch-free.
     const bool firstIsPeak = yb[start] > kStartPrev && !(yb[start + 1] > yb[start]);
-    if (firstIsPeak && yb[start] > kFloor && (best == -1 || !(yb[best] > yb[start]))) best = static_cast<long>(start);
+    if (firstIsPeak && yb[start] > kFloor && (best == -1 || !(yb[best] > yb[start])))
+      best = static_cast<long>(start);
   }
   if (best == -1) {
     // Second pass: the highest point strictly inside the window.
@@ -143,13 +146,44 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
 }
 
 std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<const double> y,
-                                        std::span<const double> lambdas, double tolerance, LinePeakFinder find) {
+                                        std::span<const double> lambdas, double tolerance,
+                                        LinePeakFinder find) {
   std::vector<LinePeak> out;
   for (size_t j = 0; j < lambdas.size(); ++j) {
     const int p = find(x, y, lambdas[j], tolerance);
     if (p >= 0) out.push_back({static_cast<int>(j), p});
   }
   return out;
+}
+
+ActiveLines ParseActiveLines(const std::vector<std::string>& values, int first, int last, char sep) {
+  ActiveLines out;
+  for (int j = first; j <= last; ++j) {
+    const bool inTable = j >= 1 && j <= static_cast<int>(values.size());
+    out.lambdas.push_back(ParseNumber(inTable ? values[static_cast<size_t>(j - 1)] : std::string(), sep));
+    out.lines.push_back(j);
+  }
+  return out;
+}
+
+PeakIndexRec FindPeakIndices(std::span<const double> x, std::span<const double> y, const ActiveLines& lines,
+                             double tolerance) {
+  PeakIndexRec rec;
+  for (const LinePeak& p : FindSpectrumPeaks(x, y, lines.lambdas, tolerance)) {
+    rec.Indices.push_back(p.point);
+    rec.Lines.push_back(lines.lines[static_cast<size_t>(p.line)]);
+  }
+  return rec;
+}
+
+CurvePeaks PeaksAt(std::span<const double> x, std::span<const double> y, const PeakIndexRec& rec) {
+  CurvePeaks cp;
+  cp.points.reserve(rec.Indices.size());
+  for (size_t j = 0; j < rec.Indices.size(); ++j) {
+    const auto k = static_cast<size_t>(rec.Indices[j]);
+    cp.points.push_back({x[k], y[k], rec.Lines[j]});
+  }
+  return cp;
 }
 
 }  // namespace varnel

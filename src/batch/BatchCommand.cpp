@@ -8,10 +8,7 @@
 
 #include "batch/BatchRun.h"
 #include "text/NumberText.h"
-
-#ifndef VARNEL_VERSION
-#define VARNEL_VERSION "0"
-#endif
+#include "text/Version.h"
 
 namespace varnel {
 
@@ -50,7 +47,7 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
       "таблицу "
       "результатов аппроксимации Fits.csv (или Fits.json) и Lines.csv (пик, базовая линия и отметки каждой линии).",
       "varnel-batch"};
-  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + VARNEL_VERSION);
+  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + ProgramVersion());
   app.add_option("files", files, "файлы спектров (*.txt) и контейнеры спектров (*.spectrs)")
       ->required()
       ->type_name("ФАЙЛ...");

@@ -12,30 +12,21 @@
 #include <thread>
 
 #include "app/LineTableFile.h"
-#include "app/LinesFile.h"
+#include "curves/LinesFile.h"
 #include "app/PeakFiles.h"
 #include "app/PeakSearch.h"
 #include "app/SpectrumFiles.h"
+#include "charttools/XYSeries.h"
 #include "container/SpectrsReader.h"
 #include "curves/CurvesFile.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
-
-#ifndef VARNEL_VERSION
-#define VARNEL_VERSION "0"
-#endif
 
 namespace varnel {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  const fs::path p = fs::absolute(path, ec);
-  return ec ? path : p.lexically_normal().string();
-}
 
 // Runs body(0) .. body(n - 1) on `jobs` threads; the calling thread reports `tick(done)`
 // about ten times a second until all are done. `stop` makes the threads take no new items.
@@ -73,28 +64,8 @@ void ParallelFor(size_t n, int jobs, const std::atomic<bool>& stop, Body body,
   if (tick) tick(done);
 }
 
-// The points of one spectrum in the order the chart keeps them: ascending x, equal x in
-// the order they came.
-void SortByX(std::vector<double>& x, std::vector<double>& y) {
-  const size_t n = std::min(x.size(), y.size());
-  x.resize(n);
-  y.resize(n);
-  if (std::is_sorted(x.begin(), x.end())) return;
-  std::vector<size_t> idx(n);
-  std::iota(idx.begin(), idx.end(), size_t{0});
-  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return x[a] < x[b]; });
-  std::vector<double> nx(n), ny(n);
-  for (size_t i = 0; i < n; ++i) {
-    nx[i] = x[idx[i]];
-    ny[i] = y[idx[i]];
-  }
-  x.swap(nx);
-  y.swap(ny);
-}
-
 struct Setup {
-  std::vector<double> lambdas;
-  std::vector<int> lines;
+  ActiveLines lines;
   TCoeffTable coeffs;
 };
 
@@ -118,15 +89,15 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
                               const std::vector<double>& x, const std::vector<double>& y) {
   BatchSpectrum out;
   out.File = std::move(file);
-  out.Peaks.Title = std::move(title);
-  SpectrumLines lines = AnalyseSpectrumLines(x, y, setup.lambdas, setup.lines, s.Tolerance, s.Lines);
+  SpectrumLines lines = AnalyseSpectrumLines(x, y, setup.lines, s.Tolerance, s.Lines);
   out.Peaks.points = FoundPeaks(lines);
+  out.Peaks.Title = std::move(title);
   // With the baseline taken off, a line sunk in the noise can come out at or below zero: it has
   // no logarithm and so no point on the curve (Lines.csv still lists it).
   if (s.Lines.Subtracts())
     std::erase_if(out.Peaks.points, [](const PeakPos& p) { return !(p.y > 0); });
   out.Lines = std::move(lines.Lines);
-  out.Advice = ToleranceAdvice(x, setup.lambdas, setup.lines, s.Tolerance);
+  out.Advice = ToleranceAdvice(x, setup.lines.lambdas, setup.lines.lines, s.Tolerance);
   out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs);
   const GroupRanges& g = s.Groups;
   if (!RangesAcceptable(g, out.Curve.Count()))
@@ -142,6 +113,12 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
   return out;
 }
 
+std::string AbsoluteDarkPath(const std::string& path) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
 // The dark spectrum: a spectrum text file, its points put in ascending wavelength.
 void ReadDark(const std::string& file, LineAnalysisOptions& o) {
   if (!FileExists(file)) throw BatchError(file + ": темновой спектр не найден");
@@ -150,7 +127,7 @@ void ReadDark(const std::string& file, LineAnalysisOptions& o) {
   } catch (const std::exception& e) {
     throw BatchError(file + ": " + e.what());
   }
-  SortByX(o.DarkX, o.DarkY);
+  StableOrderByX(o.DarkX, o.DarkY);
   if (o.DarkX.empty()) throw BatchError(file + ": в темновом спектре нет ни одной точки");
 }
 
@@ -169,10 +146,7 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
   if (s.RangeFirst < 1 || s.RangeFirst > s.RangeLast || s.RangeLast > count)
     throw BatchError("диапазон линий " + FormatInteger(s.RangeFirst) + "-" + FormatInteger(s.RangeLast) +
                      " не лежит в таблице линий из " + FormatInteger(count) + " строк");
-  for (int j = s.RangeFirst; j <= s.RangeLast; ++j) {
-    setup.lambdas.push_back(ParseNumber(values[static_cast<size_t>(j - 1)], '.'));
-    setup.lines.push_back(j);
-  }
+  setup.lines = ParseActiveLines(values, s.RangeFirst, s.RangeLast, '.');
   if (!FileExists(s.CoeffsFile)) throw BatchError(s.CoeffsFile + ": файл коэффициентов не найден");
   try {
     LoadCoeffs(s.CoeffsFile, setup.coeffs);
@@ -186,22 +160,11 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
     throw BatchError("ширина базовой линии должна быть больше нуля");
   if (!s.DarkFile.empty()) ReadDark(s.DarkFile, s.Lines);
 
-  prov.Version = VARNEL_VERSION;
-  prov.Date = ProvenanceNow();
-  prov.LineTable = Absolute(s.LineTable);
-  prov.CoeffsFile = Absolute(s.CoeffsFile);
-  prov.Tolerance = s.Tolerance;
-  prov.RangeFirst = s.RangeFirst;
-  prov.RangeLast = s.RangeLast;
-  prov.Groups = s.Groups;
-  if (s.Lines.Subtracts()) prov.Baseline = BaselineStateText(s.Lines, Absolute(s.DarkFile));
+  prov = MakeFitProvenance(s.LineTable, s.CoeffsFile, s.Tolerance, s.RangeFirst, s.RangeLast, s.Groups,
+                           values, &setup.coeffs);
+  if (s.Lines.Subtracts()) prov.Baseline = BaselineStateText(s.Lines, AbsoluteDarkPath(s.DarkFile));
   prov.RefinePeaks = s.Lines.RefinePeaks;
   prov.Exclusions = s.Exclusions;
-  for (int j = s.RangeFirst; j <= s.RangeLast; ++j) {
-    const TCoeffInfo c =
-        j <= setup.coeffs.CoeffCount() ? setup.coeffs.Coeffs[static_cast<size_t>(j - 1)] : TCoeffInfo{};
-    prov.Lines.push_back({j, values[static_cast<size_t>(j - 1)], c});
-  }
   return setup;
 }
 
@@ -280,7 +243,7 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
       if (task.curve < 0) {
         title = fs::path(file).filename().string();
         TextFileReader(file).ReadPairs(x, y);
-        SortByX(x, y);
+        StableOrderByX(x, y);
         out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
       } else {
         const TSpectrsReader& reader = *readers[task.file];
@@ -290,7 +253,7 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
         for (const auto& layer : data.YValues) {
           x.assign(data.XValues.begin(), data.XValues.end());
           y.assign(layer.begin(), layer.end());
-          SortByX(x, y);
+          StableOrderByX(x, y);
           out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
         }
       }

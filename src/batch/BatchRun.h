@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/LineAnalysis.h"
-#include "app/Workspace.h"
+#include "app/PeakRecords.h"
 #include "curves/Coeffs.h"
 #include "curves/CurvePoints.h"
 #include "curves/FitTable.h"

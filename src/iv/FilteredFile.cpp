@@ -7,11 +7,11 @@
 
 namespace varnel {
 
-std::optional<IvPoints> ReadFilteredFile(const std::string& filename) {
+std::optional<XYPoints> ReadFilteredFile(const std::string& filename) {
   if (!FileExists(filename)) return std::nullopt;
   const std::string text = ReadWholeFile(filename);
   const std::string_view all(text);
-  IvPoints p;
+  XYPoints p;
   p.x.reserve(all.size() / 48 + 1);
   p.y.reserve(all.size() / 48 + 1);
   // A line ends at LF (a CR before it is dropped); a final line end starts no further line.

@@ -12,6 +12,6 @@ namespace varnel {
 // the file does not exist (the window then shows "Файл не найден!"); a field that is not a
 // number raises the conversion error naming its text, and no points are returned. The
 // series' title is RecordingTitle(filename, IvRecordingKind::Csv) and its tag kIvFilteredTag.
-std::optional<IvPoints> ReadFilteredFile(const std::string& filename);
+std::optional<XYPoints> ReadFilteredFile(const std::string& filename);
 
 }  // namespace varnel

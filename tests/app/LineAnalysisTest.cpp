@@ -15,6 +15,13 @@ namespace {
 
 const std::string kExamples = VARNEL_EXAMPLES;
 
+// The lines at `lambdas`, rows from `first` on.
+ActiveLines Active(const std::vector<double>& lambdas, int first = 1) {
+  ActiveLines a{lambdas, {}};
+  for (size_t j = 0; j < lambdas.size(); ++j) a.lines.push_back(first + static_cast<int>(j));
+  return a;
+}
+
 double Gauss(double x, double centre, double sigma, double height) {
   const double d = (x - centre) / sigma;
   return height * std::exp(-0.5 * d * d);
@@ -25,7 +32,7 @@ TEST(LineAnalysis, WithEveryOptionOffThePeaksAreThePlainSearchs) {
   for (const char* shot : {"shot_01.txt", "shot_02.txt", "shot_03.txt"}) {
     std::vector<double> x, y;
     TextFileReader(kExamples + "/" + shot).ReadPairs(x, y);
-    const SpectrumLines s = AnalyseSpectrumLines(x, y, lambdas, {}, 0.075, {});
+    const SpectrumLines s = AnalyseSpectrumLines(x, y, Active(lambdas), 0.075, {});
     const std::vector<LinePeak> plain = FindSpectrumPeaks(x, y, lambdas, 0.075);
     const std::vector<PeakPos> found = FoundPeaks(s);
     ASSERT_EQ(found.size(), plain.size()) << shot;
@@ -74,8 +81,7 @@ TEST(LineAnalysis, TheDarkSpectrumComesOffEverySample) {
   LineAnalysisOptions o;
   o.DarkX = f.darkX;
   o.DarkY = f.darkY;
-  const std::vector<int> rows = {7, 8, 9};
-  const SpectrumLines s = AnalyseSpectrumLines(f.x, f.y, f.centres, rows, 0.01, o);
+  const SpectrumLines s = AnalyseSpectrumLines(f.x, f.y, Active(f.centres, 7), 0.01, o);
   ASSERT_EQ(s.Lines.size(), 3u);
   for (size_t j = 0; j < 3; ++j) {
     const LineResult& r = s.Lines[j];
@@ -87,7 +93,7 @@ TEST(LineAnalysis, TheDarkSpectrumComesOffEverySample) {
   const std::vector<double> under = BaselineUnder(f.x, f.y, o);
   for (size_t i = 0; i < f.x.size(); ++i) EXPECT_NEAR(net[i] + under[i], f.y[i], 0.05);
   // Without it the dark level stays in the peak.
-  const SpectrumLines raw = AnalyseSpectrumLines(f.x, f.y, f.centres, {}, 0.01, {});
+  const SpectrumLines raw = AnalyseSpectrumLines(f.x, f.y, Active(f.centres), 0.01, {});
   EXPECT_GT(raw.Lines[0].Y, f.heights[0] + 300);
 }
 
@@ -98,7 +104,7 @@ TEST(LineAnalysis, TheAutomaticBaselineAndTheVertexGiveTheLinesOwnHeightAndPlace
   o.AutoBaseline = true;
   o.BaselineWidthNm = 0.3;
   o.RefinePeaks = true;
-  const SpectrumLines s = AnalyseSpectrumLines(f.x, f.y, f.centres, {}, 0.01, o);
+  const SpectrumLines s = AnalyseSpectrumLines(f.x, f.y, Active(f.centres), 0.01, o);
   for (size_t j = 0; j < 3; ++j) {
     const LineResult& r = s.Lines[j];
     EXPECT_NEAR(r.X, f.centres[j], 1e-4);

@@ -1,0 +1,21 @@
+#pragma once
+// The series of a chart as CSV files in a folder the user picks (the file texts are in
+// charttools/CsvExport.h).
+#include <string>
+
+namespace varnel {
+
+class Chart;
+
+// What SelectSaveFolder returns when the user chose no folder.
+inline constexpr const char* kNoFolderMarker = "#?:ERROR_DIR:?#";
+
+// Shows the folder picker; returns the chosen folder or kNoFolderMarker.
+std::string SelectSaveFolder();
+
+// Asks for a folder and writes every series of the chart (data, fit lines and hidden ones
+// alike) as <folder>/<title><suffix>.csv; tells the user the outcome. A file that cannot
+// be written raises the input/output error and stops the export at that series.
+void SaveChartSeriesCsv(const Chart& chart, const std::string& suffix);
+
+}  // namespace varnel
