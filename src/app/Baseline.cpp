@@ -44,7 +44,8 @@ inline V2 Abs2(V2 v) { return v < 0 ? -v : v; }
 inline V2 Max2(V2 a, V2 b) { return a > b ? a : b; }
 
 constexpr double kIterationsOnGrid = 8;  // clipping passes over the block means
-constexpr size_t kNoiseBlock = 16;       // points at least per block of the noise estimate
+constexpr size_t kNoiseBlock = 16;       // points per block of the noise estimate
+constexpr size_t kNoiseBlocks = 64;      // blocks the noise estimate looks at, at most
 const double kMeanAbsDToSigma = std::sqrt(std::numbers::pi / 12);
 
 // Sum and largest value of y[from, to). Two lanes at a time: this is the one pass over the
@@ -153,10 +154,11 @@ SpectrumBackground::SpectrumBackground(std::span<const double> x, std::span<cons
   // through the middle of the noise, not along its floor.
   const double blockNoise = noise_ / std::sqrt(static_cast<double>(block_));
   std::vector<double> excess;
-  excess.reserve(m);
-  for (size_t b = 0; b < m; ++b) {
-    const double mean = sums[b].sum / static_cast<double>(std::min(n, (b + 1) * block_) - b * block_);
-    if (mean - v[b] <= 3 * blockNoise) excess.push_back(mean - v[b]);
+  const size_t stride = std::max<size_t>(1, m / kNoiseBlocks);  // a median of at most so many
+  excess.reserve(m / stride + 1);
+  for (size_t b = 0; b < m; b += stride) {
+    const double e = sums[b].sum / static_cast<double>(std::min(n, (b + 1) * block_) - b * block_) - v[b];
+    if (e <= 3 * blockNoise) excess.push_back(e);
   }
   if (!excess.empty()) {
     const auto mid = excess.begin() + static_cast<std::ptrdiff_t>(excess.size() / 2);
@@ -209,20 +211,43 @@ void SpectrumBackground::ForEachSegment(F f) const {
   f(from, n_, knot_.back(), 0.0, 0.0);
 }
 
+namespace {
+// out[i] = in[i] + sign * (v + slope * (i - c)) for i in [from, to), two lanes at a time.
+void AddLine(const double* in, double* out, size_t from, size_t to, double v, double slope, double c, double sign) {
+  const double a = sign * (v - slope * c), b = sign * slope;
+  size_t i = from;
+  V2 at = {static_cast<double>(i), static_cast<double>(i) + 1};
+  const V2 two = {2, 2};
+  for (; i + 2 <= to; i += 2, at += two) {
+    const V2 line = a + b * at;
+    V2 r = (in ? Load2(in + i) : V2{0, 0}) + line;
+    std::memcpy(out + i, &r, sizeof r);
+  }
+  for (; i < to; ++i) out[i] = (in ? in[i] : 0.0) + a + b * static_cast<double>(i);
+}
+}  // namespace
+
 std::vector<double> SpectrumBackground::Values() const {
   std::vector<double> out(n_, 0.0);
   if (knot_.empty()) return out;
   ForEachSegment([&out](size_t from, size_t to, double v, double slope, double c) {
-    for (size_t i = from; i < to; ++i) out[i] = v + slope * (static_cast<double>(i) - c);
+    AddLine(nullptr, out.data(), from, to, v, slope, c, 1);
   });
   return out;
 }
 
 void SpectrumBackground::SubtractFrom(std::span<double> y) const {
-  if (knot_.empty()) return;
-  const size_t n = std::min(n_, y.size());
-  ForEachSegment([y, n](size_t from, size_t to, double v, double slope, double c) {
-    for (size_t i = from; i < std::min(to, n); ++i) y[i] -= v + slope * (static_cast<double>(i) - c);
+  SubtractFrom(y, y);
+}
+
+void SpectrumBackground::SubtractFrom(std::span<const double> y, std::span<double> out) const {
+  const size_t n = std::min({n_, y.size(), out.size()});
+  if (knot_.empty()) {
+    std::copy(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(n), out.begin());
+    return;
+  }
+  ForEachSegment([&](size_t from, size_t to, double v, double slope, double c) {
+    AddLine(y.data(), out.data(), std::min(from, n), std::min(to, n), v, slope, c, -1);
   });
 }
 
@@ -233,9 +258,14 @@ std::vector<double> SnipBaseline(std::span<const double> x, std::span<const doub
 double NoiseEstimate(std::span<const double> y) {
   const size_t n = y.size();
   if (n < 5) return 0;
+  // At most kNoiseBlocks blocks, spread evenly over the spectrum: enough for the median and
+  // its cut, at a fixed cost whatever the length.
+  const size_t blocks = (n + kNoiseBlock - 1) / kNoiseBlock;
+  const size_t stride = std::max<size_t>(1, blocks / kNoiseBlocks);
   std::vector<double> means;
-  means.reserve(n / kNoiseBlock + 1);
-  for (size_t from = 0; from < n; from += kNoiseBlock) {
+  means.reserve(blocks / stride + 1);
+  for (size_t b = 0; b < blocks; b += stride) {
+    const size_t from = b * kNoiseBlock;
     const double d = MeanAbsSecondDifference(y.data(), n, from, std::min(n, from + kNoiseBlock));
     if (d >= 0) means.push_back(d);
   }

@@ -47,6 +47,8 @@ class SpectrumBackground {
   std::vector<double> Values() const;
   // Subtracts the baseline from y (the spectrum's points, or as many of them).
   void SubtractFrom(std::span<double> y) const;
+  // out[i] = y[i] less the baseline, for the points both hold.
+  void SubtractFrom(std::span<const double> y, std::span<double> out) const;
   double Noise() const { return noise_; }
   double Highest() const { return top_; }
 
@@ -71,9 +73,10 @@ std::vector<double> SnipBaseline(std::span<const double> x, std::span<const doub
 // D = 2 y[i] - y[i-2] - y[i+2], which cancel a slope and (at several points per line width)
 // most of a line's shape: for white noise of deviation s, the mean of |D| is s * sqrt(12 / pi)
 // (the DER_SNR estimate of Stoehr et al. 2008 uses the same differences with a median over
-// the points). Here the mean of |D| is taken per block of at least 16 points, and over the
-// blocks the mean of those up to twice their median, so that the blocks crossed by line
-// flanks, far above the median, do not count. Fewer than 5 points give 0.
+// the points). Here the mean of |D| is taken per block of 16 points (of at most 64 blocks
+// spread over the spectrum), and over the blocks the mean of those up to 1.5 times their
+// median, so that the blocks crossed by line flanks, far above the median, do not count.
+// Fewer than 5 points give 0.
 double NoiseEstimate(std::span<const double> y);
 
 }  // namespace varnel

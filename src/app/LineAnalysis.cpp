@@ -39,8 +39,8 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   std::span<const double> used = o.HasDark() ? std::span<const double>(c.work) : y;
   const SpectrumBackground background(x, used, o.BaselineWidthNm);
   if (o.AutoBaseline) {
-    if (!o.HasDark()) c.work.assign(y.begin(), y.end());
-    background.SubtractFrom(c.work);
+    if (!o.HasDark()) c.work.resize(n);
+    background.SubtractFrom(used, c.work);
     used = c.work;
   }
   out.Noise = background.Noise();
