@@ -104,7 +104,7 @@ std::vector<LineCheck> CheckLines(const LineCheckInput& in, std::span<const int>
       c.Flags |= kLineSaturated;
     const double base = in.level ? in.level->At(k) : 0.0;
     c.Height = y[k] - base;
-    if (!(c.Height >= kWeakNoises * in.noise)) c.Flags |= kLineWeak;
+    if (!(c.Height > kWeakNoises * in.noise)) c.Flags |= kLineWeak;
     // A flank sample is no peak and has no width of its own.
     if (!(c.Flags & kLineEdge)) c.Width = PeakHalfWidth(x, y, p, base);
   }

@@ -6,6 +6,25 @@
 
 namespace varnel {
 
+GroupLines FittedGroupLines(const CurvePeaks& peaks, int rangeFirst, float firstK, const TCoeffTable& table,
+                            const GroupRanges& groups, const FitExclusionOptions& exclusions) {
+  GroupLines used;
+  try {
+    const TemperatureCurve c = CurvePoints(peaks, rangeFirst, firstK, table);
+    auto fitted = [&](FitGroup g, int first, int last) -> std::vector<int> {
+      try {
+        return FittedLines(c.line, MakeGroupFitTableRow(0, {}, g, c.x, c.y, c.line, c.flags, first, last, exclusions));
+      } catch (const std::exception&) {
+        return {};
+      }
+    };
+    used.Cold = fitted(FitGroup::Cold, groups.ColdFrom, groups.ColdTo);
+    used.Hot = fitted(FitGroup::Hot, groups.HotFrom, groups.HotTo);
+  } catch (const std::exception&) {
+  }
+  return used;
+}
+
 const std::vector<std::string>& LinesFileHeader() {
   static const std::vector<std::string> header = {
       "№", "Спектр", "Линия", "λ (нм)", "x (нм)", "y", "Базовая линия", "Высота", "Ширина (нм)", "Отметки",

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/LineAnalysis.h"
+#include "curves/Coeffs.h"
+#include "curves/CurvePoints.h"
 #include "curves/FitTable.h"
 
 namespace varnel {
@@ -17,6 +19,15 @@ struct LinesFileSpectrum {
   std::vector<LineResult> Lines;  // in range order, lines without a peak included
   std::vector<int> FittedCold, FittedHot;  // line-table rows the fits of groups I and II used
 };
+
+// The line-table rows that the fits of groups I and II of a spectrum's curve use: the curve of
+// its peaks, each group fitted leaving out what `exclusions` say. A curve that cannot be made
+// or a group that does not fit it uses no line.
+struct GroupLines {
+  std::vector<int> Cold, Hot;
+};
+GroupLines FittedGroupLines(const CurvePeaks& peaks, int rangeFirst, float firstK, const TCoeffTable& table,
+                            const GroupRanges& groups, const FitExclusionOptions& exclusions);
 
 // The column captions.
 const std::vector<std::string>& LinesFileHeader();
