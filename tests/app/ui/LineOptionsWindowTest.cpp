@@ -114,9 +114,9 @@ TEST_F(LineOptions, TheVertexPlacesThePeakBetweenSamples) {
 }
 
 TEST_F(LineOptions, FlaggedLabelsStandOutAndSayWhy) {
-  // A third line in the table 0.07 nm off the strong one: its window ends on that line's flank.
-  w->ValueListSpectr->SetValue(2, "452");
-  w->ValueListSpectr->SetValues({"447", "452", "452.07"});
+  // A third line in the table 0.09 nm off the strong one: its window starts on that line's
+  // falling flank.
+  w->ValueListSpectr->SetValues({"447", "452", "452.09"});
   w->ws.RangeLast = 3;
   w->resize(959, 752);
   w->show();
