@@ -91,9 +91,7 @@ TEST_F(TestBands, IsolatedLinesOnAPedestalGiveTheTemperatureWithTheBaselineTaken
   const Band b = Case("isolated");
   LineAnalysisOptions automatic;
   automatic.AutoBaseline = true;
-  automatic.RefinePeaks = true;
-  LineAnalysisOptions dark;
-  dark.RefinePeaks = true;
+  const LineAnalysisOptions dark;
   for (const auto& [name, options, darkFile] :
        {std::tuple{"automatic baseline", automatic, std::string()},
         std::tuple{"dark spectrum", dark, b.folder + "/dark.txt"}}) {
