@@ -57,17 +57,25 @@ const Campaign& Spectra() {
 
 constexpr double kTolerance = 0.075;
 
-size_t PlainSearch(const Campaign& c) {
+// Spectrum k of the 1000 is spectrum k % distinct of the campaign: 1000 distinct spectra
+// come from memory, a few distinct ones stay in the processor's cache, as a spectrum just
+// read from its file does.
+size_t PlainSearch(const Campaign& c, size_t distinct = 1000) {
   size_t found = 0;
-  for (size_t k = 0; k < c.x.size(); ++k) found += FindPeakIndices(c.x[k], c.y[k], c.lines, kTolerance).Indices.size();
+  for (size_t k = 0; k < 1000; ++k) {
+    const size_t i = k % distinct;
+    found += FindPeakIndices(c.x[i], c.y[i], c.lines, kTolerance).Indices.size();
+  }
   return found;
 }
 
-size_t Analysed(const Campaign& c, const LineAnalysisOptions& o) {
+size_t Analysed(const Campaign& c, const LineAnalysisOptions& o, size_t distinct = 1000) {
   size_t flagged = 0;
-  for (size_t k = 0; k < c.x.size(); ++k)
-    for (const LineResult& r : AnalyseSpectrumLines(c.x[k], c.y[k], c.lines, kTolerance, o).Lines)
+  for (size_t k = 0; k < 1000; ++k) {
+    const size_t i = k % distinct;
+    for (const LineResult& r : AnalyseSpectrumLines(c.x[i], c.y[i], c.lines, kTolerance, o).Lines)
       flagged += r.Flags != 0;
+  }
   return flagged;
 }
 
@@ -120,12 +128,13 @@ double ThreadSeconds() {
 void BM_RatioToPlainSearch(benchmark::State& state) {
   const Campaign& c = Spectra();
   const LineAnalysisOptions o = Options(static_cast<int>(state.range(0)));
+  const auto distinct = static_cast<size_t>(state.range(1));
   double plain = 0, analysed = 0;
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
-    benchmark::DoNotOptimize(PlainSearch(c));
+    benchmark::DoNotOptimize(PlainSearch(c, distinct));
     const double t1 = ThreadSeconds();
-    benchmark::DoNotOptimize(Analysed(c, o));
+    benchmark::DoNotOptimize(Analysed(c, o, distinct));
     const double t2 = ThreadSeconds();
     plain += t1 - t0;
     analysed += t2 - t1;
@@ -134,7 +143,11 @@ void BM_RatioToPlainSearch(benchmark::State& state) {
   state.counters["analysed_ms"] = 1e3 * analysed / static_cast<double>(state.iterations());
   state.counters["ratio"] = analysed / plain;
 }
-BENCHMARK(BM_RatioToPlainSearch)->ArgName("flags_baseline_vertex")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Second argument: 1000 distinct spectra (from memory) or 8 (in the cache).
+BENCHMARK(BM_RatioToPlainSearch)
+    ->ArgNames({"flags_baseline_vertex", "distinct"})
+    ->ArgsProduct({{0, 1, 2}, {1000, 8}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varnel
