@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "batch/BatchRun.h"
+#include "batch/ProbeBatch.h"
 #include "text/NumberText.h"
 #include "text/Version.h"
 
@@ -36,6 +37,7 @@ std::string ProgressBarText(size_t done, size_t total, int width) {
 }
 
 int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progressBar) {
+  if (argc >= 2 && std::string_view(argv[1]) == "probe") return ProbeBatchMain(argc - 1, argv + 1, out, err);
   BatchSettings s;
   std::vector<std::string> files;
   std::string range, groups, baseline, folder = ".";
