@@ -336,6 +336,7 @@ std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string
   // The files do not depend on each other: they are made side by side, the largest first.
   // A failure is reported for the first file in this order that failed.
   const std::function<void()> writes[] = {
+      [&] { WriteFileAtomic(lines, BatchLinesCsv(r)); },
       [&] { WriteTextLines(peaks, BatchPeaksLines(r)); },
       [&] { WriteTextLines(curves, BatchCurvesLines(r)); },
       [&] { WriteTextLines(origin, BatchPeaksForOriginLines(r)); },
@@ -343,7 +344,6 @@ std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string
         const std::vector<FitTableRow> rows = r.FitRows();
         WriteFileAtomic(fits, json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows));
       },
-      [&] { WriteFileAtomic(lines, BatchLinesCsv(r)); },
   };
   std::exception_ptr errors[std::size(writes)];
   const std::atomic<bool> stop{false};
