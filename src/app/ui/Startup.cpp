@@ -85,24 +85,30 @@ void RestoreDesk(AppWindows& w, const DeskMemory* desk, DeskOwner owner) {
 }
 
 // Runs `action` once `window` has painted its first frame, at the next turn of the event
-// loop: work the first frame does not need waits until it is on the screen.
+// loop: work the first frame does not need waits until it is on the screen. A window that
+// is not painted soon (started minimised, say) gets it after a second all the same.
 class AfterFirstFrame : public QObject {
  public:
   AfterFirstFrame(QWidget& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {
     window.installEventFilter(this);
+    QTimer::singleShot(1000, this, [this] { Run(); });
   }
 
  protected:
   bool eventFilter(QObject* obj, QEvent* ev) override {
-    if (ev->type() == QEvent::Paint && action_) {
-      QTimer::singleShot(0, qApp, std::move(action_));
-      action_ = nullptr;
-      deleteLater();
-    }
+    if (ev->type() == QEvent::Paint && action_) QTimer::singleShot(0, this, [this] { Run(); });
     return QObject::eventFilter(obj, ev);
   }
 
  private:
+  void Run() {
+    if (!action_) return;
+    const std::function<void()> action = std::move(action_);
+    action_ = nullptr;
+    action();
+    deleteLater();
+  }
+
   std::function<void()> action_;
 };
 
