@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSettings>
 
 #include "app/ui/Chooser.h"
@@ -20,6 +21,7 @@
 #include "iv/ui/VAH_tool.h"
 #include "text/Version.h"
 #include "platform/ErrorGuard.h"
+#include "platform/QuitSignals.h"
 #include "platform/Translations.h"
 #include "text/NumberText.h"
 
@@ -138,6 +140,18 @@ void SaveDesk(AppWindows& windows, DeskMemory& desk) {
     if (const FileDialogState* dialog = d.dialog(windows)) desk.SaveDialog(*dialog, d.key);
 }
 
+void WatchDesk(AppWindows& windows, DeskMemory& desk) {
+  for (const DeskWindow& d : kDeskWindows)
+    if (QWidget* window = d.window(windows)) desk.Watch(*window, d.key);
+}
+
+void EndAsAsked(AppWindows& windows) {
+  if (windows.FrmMAIN && windows.FrmMAIN->isVisible())
+    windows.FrmMAIN->close();
+  else
+    QApplication::quit();
+}
+
 int RunApplication(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(kApplicationTitle);
@@ -173,8 +187,18 @@ int RunApplication(int argc, char** argv) {
   for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
   DeskMemory desk(settings, areas);
   auto windows = CreateWindows(true, files, &desk);
+  // The desk is kept however the program ends: a window closed by its menu or its close
+  // button is saved as it hides, the rest when the event loop ends; the desktop session
+  // ending asks first (or sends SIGTERM), and the main window is then closed as by the user.
+  WatchDesk(*windows, desk);
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) {
+    SaveDesk(*windows, desk);
+    settings.sync();
+  });
+  const QuitSignals quitSignals([&] { EndAsAsked(*windows); });
   const int code = app.exec();
   SaveDesk(*windows, desk);
+  desk.StopWatching();
   return code;
 }
 

@@ -47,6 +47,13 @@ void KeepWithinScreen(QWidget& window);
 
 // Stores the places of the windows and the folders of the file dialogs.
 void SaveDesk(AppWindows& windows, DeskMemory& desk);
+// Keeps the place of each window in the desk memory from the moment it is hidden or closed
+// (by its menu, its close button or the program's end); the desk must outlive the windows
+// or stop watching first.
+void WatchDesk(AppWindows& windows, DeskMemory& desk);
+// The system asks the program to end (the desktop session ends, SIGTERM): the main window
+// is closed as if by the user, which ends the program.
+void EndAsAsked(AppWindows& windows);
 
 // The whole program: application object, title, command line, windows and the event loop.
 int RunApplication(int argc, char** argv);
