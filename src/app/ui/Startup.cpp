@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
@@ -87,6 +88,31 @@ void KeepWithinScreen(QWidget& window) {
   // A window placed before (by the desk memory) stays where it was put, within the area.
   if (window.testAttribute(Qt::WA_Moved))
     window.move(FitIntoArea(QRect(now.topLeft(), size), area).topLeft());
+}
+
+namespace {
+// Fits each window as it is shown, before it reaches the screen.
+class ScreenFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() != QEvent::Show || !obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    const Qt::WindowType type = w->windowType();
+    if ((type == Qt::Window || type == Qt::Dialog) && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+      KeepWithinScreen(*w);
+    return false;
+  }
+};
+}  // namespace
+
+void KeepWindowsWithinScreen() {
+  static QObject* fitter = nullptr;
+  if (fitter || !qApp) return;
+  fitter = new ScreenFitter(qApp);
+  qApp->installEventFilter(fitter);
 }
 
 AppWindows::AppWindows() = default;
@@ -186,6 +212,7 @@ int RunApplication(int argc, char** argv) {
   QList<QRect> areas;
   for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
   DeskMemory desk(settings, areas);
+  KeepWindowsWithinScreen();
   auto windows = CreateWindows(true, files, &desk);
   // The desk is kept however the program ends: a window closed by its menu or its close
   // button is saved as it hides, the rest when the event loop ends; the desktop session

@@ -45,6 +45,11 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
 // window already placed is moved into the area too.
 void KeepWithinScreen(QWidget& window);
 
+// From now on every window and dialog of the application is kept within its screen when it
+// is shown (KeepWithinScreen): the curves, settings, I-V and temperature windows, the
+// dialogs and the message boxes open wholly in view at any resolution or scale.
+void KeepWindowsWithinScreen();
+
 // Stores the places of the windows and the folders of the file dialogs.
 void SaveDesk(AppWindows& windows, DeskMemory& desk);
 // Keeps the place of each window in the desk memory from the moment it is hidden or closed
