@@ -21,7 +21,13 @@ bool SaveChartPicture(Chart& chart, const std::string& path, int filterIndex) {
 
 void SaveChartPictureWithDialog(Chart& chart, FileDialogState& dialog, const std::string& fileName) {
   dialog.fileName = fileName;
-  if (!Prompts::Current().SaveFile(dialog) || !SaveChartPicture(chart, dialog.fileName, dialog.filterIndex))
+  if (!Prompts::Current().SaveFile(dialog)) {
+    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
+    return;
+  }
+  // A name typed without an extension gets that of the picture type chosen.
+  dialog.fileName = WithChosenExtension(dialog.fileName, dialog);
+  if (!SaveChartPicture(chart, dialog.fileName, dialog.filterIndex))
     Prompts::Current().Message(kNotSaved, MessageIcon::Information);
 }
 

@@ -33,10 +33,15 @@ QStringList NameFilters(const std::string& filter) {
   return out;
 }
 
-QString Suffix(const std::string& defaultExt) {
-  QString s = Q(defaultExt);
-  while (s.startsWith('*') || s.startsWith('.')) s.remove(0, 1);
+std::string Suffix(std::string s) {
+  while (!s.empty() && (s.front() == '*' || s.front() == '.')) s.erase(0, 1);
   return s;
+}
+
+// The default suffix of a dialog showing filter entry `index` (1-based).
+QString DefaultSuffix(const FileDialogState& st, int index) {
+  const std::string ext = FilterExtension(st.filter, index);
+  return Q(ext.empty() ? Suffix(st.defaultExt) : ext);
 }
 
 bool RunFileDialog(FileDialogState& st, bool save) {
@@ -47,7 +52,11 @@ bool RunFileDialog(FileDialogState& st, bool save) {
   dlg.setNameFilters(filters);
   if (st.filterIndex >= 1 && st.filterIndex <= filters.size())
     dlg.selectNameFilter(filters[st.filterIndex - 1]);
-  dlg.setDefaultSuffix(Suffix(st.defaultExt));
+  // A name typed without an extension gets that of the file type chosen, not always the first.
+  dlg.setDefaultSuffix(DefaultSuffix(st, st.filterIndex));
+  QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& f) {
+    dlg.setDefaultSuffix(DefaultSuffix(st, static_cast<int>(filters.indexOf(f)) + 1));
+  });
   if (!save || !st.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!st.folder.empty() && QDir::isRelativePath(Q(st.fileName)) && QDir(Q(st.folder)).exists())
     dlg.setDirectory(Q(st.folder));
@@ -62,6 +71,32 @@ bool RunFileDialog(FileDialogState& st, bool save) {
   return true;
 }
 }  // namespace
+
+std::string FilterExtension(const std::string& filter, int filterIndex) {
+  // Entries are pairs "Description|pattern"; the pattern of entry i is part 2i - 1.
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = filter.find('|', start);
+    parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  const size_t at = 2 * static_cast<size_t>(filterIndex) - 1;
+  if (filterIndex < 1 || at >= parts.size()) return {};
+  const std::string& pattern = parts[at];
+  if (pattern.rfind("*.", 0) != 0 || pattern.find_first_of("*?;, ", 2) != std::string::npos) return {};
+  return pattern.substr(2);
+}
+
+std::string WithChosenExtension(const std::string& path, const FileDialogState& dlg) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name.find('.', 1) != std::string::npos) return path;
+  std::string ext = FilterExtension(dlg.filter, dlg.filterIndex);
+  if (ext.empty()) ext = Suffix(dlg.defaultExt);
+  return ext.empty() ? path : path + "." + ext;
+}
 
 Prompts& Prompts::Current() {
   return g_current ? *g_current : g_qtPrompts;

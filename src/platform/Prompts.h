@@ -33,6 +33,14 @@ struct FileDialogState {
   std::function<void(int)> onTypeChange;
 };
 
+// The extension (without its dot) of the 1-based entry filterIndex of a "Description|*.ext|..."
+// filter, when that entry names exactly one; "" otherwise.
+std::string FilterExtension(const std::string& filter, int filterIndex);
+// The name chosen in a save dialog with the extension of the file type chosen in it (else the
+// dialog's default extension) added when the name has none; a name with an extension of its
+// own keeps it, whatever the type.
+std::string WithChosenExtension(const std::string& path, const FileDialogState& dlg);
+
 class Prompts {
  public:
   virtual ~Prompts() = default;
