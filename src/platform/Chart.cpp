@@ -8,12 +8,14 @@
 namespace varnel {
 
 namespace {
-// The automatic palette; series take the first colour no other series has.
+// The automatic palette; series take the first colour no other series has, and once every
+// colour is taken they cycle through it. Twelve colours that stay apart from each other
+// (at least 25 CIELAB units) and stand out on the white plotting area (a contrast of at least
+// 3:1); neither white nor black, which the spectrum colour rules replace.
 const QColor kPalette[] = {
-    QColor(255, 0, 0),     QColor(0, 128, 0),     QColor(0, 0, 255),   QColor(230, 140, 0),
-    QColor(255, 255, 255), QColor(128, 128, 128), QColor(255, 0, 255), QColor(0, 128, 128),
-    QColor(0, 0, 128),     QColor(128, 0, 0),     QColor(0, 200, 0),   QColor(128, 128, 0),
-    QColor(128, 0, 128),   QColor(0, 160, 220),   QColor(0, 0, 0),     QColor(160, 82, 45),
+    QColor(255, 0, 0),   QColor(0, 128, 0),   QColor(0, 0, 255),  QColor(215, 100, 0),
+    QColor(128, 0, 160), QColor(0, 140, 140), QColor(140, 70, 20), QColor(220, 0, 140),
+    QColor(110, 120, 0), QColor(90, 90, 90),  QColor(0, 130, 220), QColor(0, 0, 128),
 };
 
 int PaletteIndex(const QColor& c) {

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <array>
+#include <cmath>
 
 #include "platform/Chart.h"
 #include "platform/ChartTracer.h"
@@ -176,6 +178,42 @@ TEST(Chart, ClickOnASeriesReportsItWithItsButton) {
   EXPECT_EQ(chart.SeriesAt(QPoint(on.x(), static_cast<int>(chart.YValueToPixel(9.6)))).series, -1);
   // Pixels and values convert both ways.
   EXPECT_NEAR(chart.XPixelToValue(chart.XValueToPixel(37.5)), 37.5, 1e-9);
+}
+
+// CIELAB of an sRGB colour (D65), and the relative luminance for the contrast ratio.
+std::array<double, 3> Lab(const QColor& c, double* luminance = nullptr) {
+  auto lin = [](int v) {
+    const double x = v / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  const double r = lin(c.red()), g = lin(c.green()), b = lin(c.blue());
+  const double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, Y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+               Z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  if (luminance) *luminance = Y;
+  auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : t * 841.0 / 108 + 4.0 / 29; };
+  return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+
+TEST(Chart, ThePaletteHoldsClearlyDistinctColoursReadableOnWhiteAndCycles) {
+  const int n = Chart::PaletteSize();
+  ASSERT_GE(n, 10);
+  for (int i = 0; i < n; ++i) {
+    const QColor c = Chart::PaletteColor(i);
+    double y = 0;
+    const auto lab = Lab(c, &y);
+    EXPECT_GE(1.05 / (y + 0.05), 3.0) << "too light on white: " << c.name().toStdString();
+    EXPECT_NE(c, QColor(Qt::white));
+    EXPECT_NE(c, QColor(Qt::black));
+    for (int j = 0; j < i; ++j) {
+      const auto other = Lab(Chart::PaletteColor(j));
+      const double d = std::hypot(lab[0] - other[0], lab[1] - other[1], lab[2] - other[2]);
+      EXPECT_GE(d, 25) << c.name().toStdString() << " and " << Chart::PaletteColor(j).name().toStdString();
+    }
+  }
+  // Once every colour is taken, the series go round the palette again.
+  Chart chart;
+  for (int i = 0; i < 2 * n + 3; ++i)
+    EXPECT_EQ(chart.AddSeries(SeriesKind::Line).Color(), Chart::PaletteColor(i)) << i;
 }
 
 TEST(Chart, ARecolouredSeriesFreesItsPaletteColour) {
