@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QScrollBar>
 #include <array>
 #include <cmath>
 
@@ -492,6 +495,51 @@ TEST(ErrorGuard, ShowsTheErrorAndGoesOn) {
   EXPECT_EQ(prompts.messages[0].text, "Invalid numeric input");
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
   EXPECT_TRUE(after);
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The handle of a scroll bar as the bar's style draws it.
+QRect Handle(QScrollBar& sb) {
+  QStyleOptionSlider opt;
+  opt.initFrom(&sb);
+  opt.orientation = sb.orientation();
+  opt.minimum = sb.minimum();
+  opt.maximum = sb.maximum();
+  opt.sliderPosition = opt.sliderValue = sb.value();
+  opt.pageStep = sb.pageStep();
+  opt.singleStep = sb.singleStep();
+  opt.upsideDown = sb.invertedAppearance();
+  return sb.style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, &sb);
+}
+
+TEST(ChartLegend, TheScrollBarHandleStandsWhereTheEntriesInViewAre) {
+  for (LegendPosition where : {LegendPosition::Top, LegendPosition::Right}) {
+    SCOPED_TRACE(where == LegendPosition::Top ? "top" : "right");
+    Chart chart;
+    chart.SetLegendPosition(where);
+    for (int i = 0; i < 200; ++i) chart.AddSeries(SeriesKind::Line, "shot_" + std::to_string(i) + ".txt");
+    chart.resize(800, 500);
+    chart.show();
+    QApplication::processEvents();
+    QScrollBar& sb = *chart.Legend()->verticalScrollBar();
+    ASSERT_TRUE(sb.isVisible());
+    const int length = sb.height();
+    // At the top of the list the handle is at the top of the bar, short as the share in view.
+    sb.setValue(sb.minimum());
+    const QRect top = Handle(sb);
+    EXPECT_LT(top.top(), length / 4);
+    EXPECT_LT(top.height(), length / 2);
+    // At its end, at the bottom.
+    sb.setValue(sb.maximum());
+    const QRect bottom = Handle(sb);
+    EXPECT_GT(bottom.bottom(), length * 3 / 4);
+    EXPECT_GT(bottom.top(), top.top());
+  }
 }
 
 }  // namespace
