@@ -123,15 +123,15 @@ void TFrmVAH::SavePointClassList(const TPointFloatList& list, const std::string&
   varnel::SavePointClassList(list, filename);
 }
 
-void TFrmVAH::DropProcessed() {
-  if (!Processed) return;
-  ChartVAH->RemoveAllSeries();
-  ChartVAH->Repaint();
+void TFrmVAH::ClearForLoad(bool replace) {
+  if (replace || Processed) {
+    ChartVAH->RemoveAllSeries();
+    ChartVAH->Repaint();
+  }
   Processed = false;
 }
 
-void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
-  DropProcessed();
+void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool replace) {
   if (!Prompts::Current().OpenFile(dialog)) {
     ShowVahMessage(kVahNoFileChosen);
     return;
@@ -143,11 +143,18 @@ void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
     read = ReadRecording(path, kind);
   }
   if (!read.points) {
-    // The message is the one the program always gave; the status line says what happened.
-    StatusVAH->SetPanelText(0, FileNameOf(path) + ": " + read.reason);
-    ShowVahMessage(kVahFileNotFound);
+    // A missing file says so; a file that is there but cannot be read says why, as the
+    // status line does. The chart keeps what it had.
+    const std::string why = FileNameOf(path) + ": " + read.reason;
+    StatusVAH->SetPanelText(0, why);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+      ShowVahMessage(kVahFileNotFound);
+    else
+      Prompts::Current().Message(kVahRecordingNotRead.text + why, kVahRecordingNotRead.icon);
     return;
   }
+  ClearForLoad(replace);
   const std::string title = RecordingTitle(path, kind);
   const std::string filtered = FilteredFileName(path, kind);
   AddSeries(*read.points, title);
@@ -161,57 +168,68 @@ void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
 }
 
 void TFrmVAH::N7Click() {
-  AddRecording(OpenDialogCSV, IvRecordingKind::Csv);
+  AddRecording(OpenDialogCSV, IvRecordingKind::Csv, false);
 }
 
 void TFrmVAH::dat1Click() {
-  AddRecording(OpenDialogDat, IvRecordingKind::Dat);
+  AddRecording(OpenDialogDat, IvRecordingKind::Dat, false);
 }
 
 void TFrmVAH::N4Click() {
-  ChartVAH->RemoveAllSeries();
-  ChartVAH->Repaint();
-  N7Click();
+  AddRecording(OpenDialogCSV, IvRecordingKind::Csv, true);
 }
 
-void TFrmVAH::N10Click() {
-  DropProcessed();
+void TFrmVAH::AddFiltered(bool replace) {
   if (!Prompts::Current().OpenFile(OpenDialogCSV)) {
     ShowVahMessage(kVahNoFileChosen);
     return;
   }
-  AddSeriesFromFilteredFile(OpenDialogCSV.fileName);
-}
-
-void TFrmVAH::N9Click() {
-  ChartVAH->RemoveAllSeries();
-  ChartVAH->Repaint();
-  N10Click();
-}
-
-void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
-  std::optional<XYPoints> points;
-  {
-    BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
-    CheckFileSize(filename);
-    try {
-      points = ReadFilteredFile(filename);
-    } catch (const EConvertError& e) {
-      // The text of a damaged line may be long or binary: the message names it, shortened.
-      throw EConvertError(StatusLineText(e.what(), 200));
-    }
-  }
+  const std::string filename = OpenDialogCSV.fileName;
+  std::optional<XYPoints> points = ReadFiltered(filename);
   if (!points) {
     ShowVahMessage(kVahFileNotFound);
     return;
   }
+  ClearForLoad(replace);
+  AddFilteredSeries(filename, std::move(*points));
+}
+
+void TFrmVAH::N10Click() {
+  AddFiltered(false);
+}
+
+void TFrmVAH::N9Click() {
+  AddFiltered(true);
+}
+
+std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
+  BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
+  CheckFileSize(filename);
+  try {
+    return ReadFilteredFile(filename);
+  } catch (const EConvertError& e) {
+    // The text of a damaged line may be long or binary: the message names it, shortened.
+    throw EConvertError(StatusLineText(e.what(), 200));
+  }
+}
+
+void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) {
   const std::string title = RecordingTitle(filename, IvRecordingKind::Csv);
-  const std::size_t n = points->x.size();
+  const std::size_t n = points.x.size();
   ChartSeries& s = ChartVAH->AddSeries(SeriesKind::FastLine, title);
   s.SetTag(kIvFilteredTag);
-  s.AddPoints(std::move(points->x), std::move(points->y));
+  s.AddPoints(std::move(points.x), std::move(points.y));
   ChartVAH->Repaint();
   StatusVAH->SetPanelText(0, title + ": точек — " + std::to_string(n));
+}
+
+void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
+  std::optional<XYPoints> points = ReadFiltered(filename);
+  if (!points) {
+    ShowVahMessage(kVahFileNotFound);
+    return;
+  }
+  AddFilteredSeries(filename, std::move(*points));
 }
 
 void TFrmVAH::AddSeries(const TPointFloatList& list, const std::string& title) {

@@ -5,11 +5,13 @@
 // comparison with the reference curve).
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "iv/CutLines.h"
 #include "iv/IvFiles.h"
+#include "iv/FilteredFile.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
 
@@ -105,10 +107,20 @@ class TFrmVAH : public QMainWindow {
  private:
   void BuildMenus();
   void ConnectChart();
-  // Runs the open dialog and adds the chosen raw recording (the CSV and DAT commands).
-  void AddRecording(FileDialogState& dialog, IvRecordingKind kind);
-  // Removes every series and clears Processed when it is set (before a load).
-  void DropProcessed();
+  // Runs the open dialog and adds the chosen raw recording (the CSV and DAT commands); with
+  // `replace` it takes the place of every series ("Обработать и открыть").
+  void AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool replace);
+  // Runs the open dialog and adds the chosen filtered file, in place of every series with
+  // `replace` ("Открыть обработанное").
+  void AddFiltered(bool replace);
+  // Makes room for what a load has just read: every series goes with `replace`, and the
+  // results of an analysis go too (clearing Processed). Nothing goes before the new curve has
+  // been read, so a file that cannot be read loses no work.
+  void ClearForLoad(bool replace);
+  // Reads a filtered file; none when it does not exist. A bad field raises its error.
+  std::optional<XYPoints> ReadFiltered(const std::string& filename);
+  // Puts the points of a filtered file on the chart as a series titled after the file.
+  void AddFilteredSeries(const std::string& filename, XYPoints&& points);
   // "Первая производная" (1) and "Двойное дифференцирование" (2).
   void Derive(int order, const char* task);
   void SetFlat(bool flat);

@@ -22,6 +22,7 @@
 #include "iv/IvFiles.h"
 #include "iv/ui/VAH_tool.h"
 #include "platform/Chart.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
 #include "platform/StatusBar.h"
@@ -143,7 +144,9 @@ TEST_F(VahWindowTest, StartsWithItsMenusTitlesAndState) {
 // ---- loading ----
 
 TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
-  enum class Answer { Cancel, Raw, Filtered, Dat, Missing };
+  // Nothing goes from the chart before a new curve has been read: a cancelled dialog or a
+  // file that cannot be read leaves the curves (and the results of an analysis) as they were.
+  enum class Answer { Cancel, Raw, Filtered, Dat, Missing, Unreadable };
   struct Case {
     const char* name;
     void (TFrmVAH::*command)();
@@ -154,29 +157,39 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
     const char* message;  // "" for none
   };
   const Case cases[] = {
-      {"add raw, processed, cancelled", &TFrmVAH::N7Click, true, Answer::Cancel, 0, false, "Файл не выбран!"},
+      {"add raw, processed, cancelled", &TFrmVAH::N7Click, true, Answer::Cancel, 1, true, "Файл не выбран!"},
       {"add raw, cancelled", &TFrmVAH::N7Click, false, Answer::Cancel, 1, false, "Файл не выбран!"},
       {"add raw", &TFrmVAH::N7Click, false, Answer::Raw, 2, false, ""},
       {"add raw, processed", &TFrmVAH::N7Click, true, Answer::Raw, 1, false, ""},
       {"add raw, missing", &TFrmVAH::N7Click, false, Answer::Missing, 1, false, "Файл не найден!"},
+      {"add raw, processed, unreadable", &TFrmVAH::N7Click, true, Answer::Unreadable, 1, true,
+       "Не удалось прочитать запись bad.csv: 'x' is not a valid floating point value"},
       {"open raw", &TFrmVAH::N4Click, false, Answer::Raw, 1, false, ""},
-      {"open raw, cancelled", &TFrmVAH::N4Click, false, Answer::Cancel, 0, false, "Файл не выбран!"},
+      {"open raw, cancelled", &TFrmVAH::N4Click, false, Answer::Cancel, 1, false, "Файл не выбран!"},
       {"open raw, processed", &TFrmVAH::N4Click, true, Answer::Raw, 1, false, ""},
+      {"open raw, missing", &TFrmVAH::N4Click, false, Answer::Missing, 1, false, "Файл не найден!"},
+      {"open raw, unreadable", &TFrmVAH::N4Click, false, Answer::Unreadable, 1, false,
+       "Не удалось прочитать запись bad.csv: 'x' is not a valid floating point value"},
       {"add dat", &TFrmVAH::dat1Click, false, Answer::Dat, 2, false, ""},
-      {"add dat, processed, cancelled", &TFrmVAH::dat1Click, true, Answer::Cancel, 0, false,
+      {"add dat, processed, cancelled", &TFrmVAH::dat1Click, true, Answer::Cancel, 1, true,
        "Файл не выбран!"},
       {"add filtered", &TFrmVAH::N10Click, false, Answer::Filtered, 2, false, ""},
       {"add filtered, processed", &TFrmVAH::N10Click, true, Answer::Filtered, 1, false, ""},
       {"add filtered, missing", &TFrmVAH::N10Click, false, Answer::Missing, 1, false, "Файл не найден!"},
-      {"add filtered, processed, cancelled", &TFrmVAH::N10Click, true, Answer::Cancel, 0, false,
+      {"add filtered, processed, cancelled", &TFrmVAH::N10Click, true, Answer::Cancel, 1, true,
        "Файл не выбран!"},
       {"open filtered", &TFrmVAH::N9Click, false, Answer::Filtered, 1, false, ""},
-      {"open filtered, processed, cancelled", &TFrmVAH::N9Click, true, Answer::Cancel, 0, false,
+      {"open filtered, processed, cancelled", &TFrmVAH::N9Click, true, Answer::Cancel, 1, true,
        "Файл не выбран!"},
+      {"open filtered, missing", &TFrmVAH::N9Click, true, Answer::Missing, 1, true, "Файл не найден!"},
+      // A field that is not a number: the general error message names it.
+      {"open filtered, unreadable", &TFrmVAH::N9Click, false, Answer::Unreadable, 1, false,
+       "'1,2' is not a valid floating point value"},
   };
   const std::string raw = Recording("run7.csv", 20);
   const std::string filtered = dir.Write("f.csv", "CH1,CH2\r\n 1.5,2\r\n3,4\r\n");
   const std::string dat = dir.Write("probe.dat", "0\t1\n-1\t2\n0\t3\n1\t4\n2\t5\n3\t6\n0\t7\n");
+  const std::string bad = dir.Write("bad.csv", "t,a,b\r\n0,1,2\r\n1,x,3\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     chart().RemoveAllSeries();
@@ -199,8 +212,11 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
       case Answer::Missing:
         Choose(dir.File("nothing.csv"));
         break;
+      case Answer::Unreadable:
+        Choose(bad);
+        break;
     }
-    (w.*c.command)();
+    ErrorGuard([&] { (w.*c.command)(); });
     EXPECT_EQ(chart().SeriesCount(), c.seriesAfter);
     EXPECT_EQ(w.Processed, c.processedAfter);
     EXPECT_EQ(prompts.LastMessage(), c.message);
@@ -210,8 +226,12 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
               c.command == &TFrmVAH::dat1Click ? "DAT files|*.dat" : "CSV files|*.csv");
     if (*c.message) {
       const MessageIcon icon =
-          std::string(c.message) == "Файл не найден!" ? MessageIcon::Error : MessageIcon::Information;
+          std::string(c.message) == "Файл не выбран!" ? MessageIcon::Information : MessageIcon::Error;
       EXPECT_EQ(prompts.messages.back().icon, icon);
+    }
+    if (c.seriesAfter == 1 && c.answer != Answer::Raw && c.answer != Answer::Filtered &&
+        c.answer != Answer::Dat) {
+      EXPECT_EQ(chart().Series(0).Title(), "old");
     }
     if (c.answer == Answer::Filtered) {
       EXPECT_EQ(chart().Series(c.seriesAfter - 1).Tag(), kIvFilteredTag);
@@ -275,7 +295,7 @@ TEST_F(VahWindowTest, ARecordingWithoutARisingSweepGivesAnEmptySeriesAndSaysSo) 
   }
 }
 
-TEST_F(VahWindowTest, ARecordingThatCannotBeReadSaysFileNotFoundAndTheStatusLineSaysWhy) {
+TEST_F(VahWindowTest, ARecordingThatCannotBeReadSaysWhyAndTheChartKeepsItsCurves) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -306,11 +326,16 @@ TEST_F(VahWindowTest, ARecordingThatCannotBeReadSaysFileNotFoundAndTheStatusLine
     Curve("kept", {1, 2}, {1, 2});
     const int before = chart().SeriesCount();
     Choose(path);
-    w.N7Click();
+    w.N4Click();  // "Обработать и открыть": the chart is cleared only for a curve that was read
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "Файл не найден!");
+    // "Файл не найден!" only for a file that is not there; otherwise the status line's reason.
+    if (std::string(c.name) == "missing")
+      EXPECT_EQ(prompts.messages[0].text, "Файл не найден!");
+    else
+      EXPECT_EQ(prompts.messages[0].text, "Не удалось прочитать запись " + Status());
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(chart().SeriesCount(), before);
+    EXPECT_EQ(chart().Series(0).Title(), "kept");
     EXPECT_FALSE(fs::exists(dir.File(std::string(c.name) + " - filtered.csv")));
     const std::string prefix = std::string(c.name) + ".csv: ";
     ASSERT_EQ(Status().substr(0, prefix.size()), prefix);
@@ -332,9 +357,9 @@ TEST_F(VahWindowTest, AHugeRecordingIsRefusedBeforeItIsRead) {
   fs::resize_file(path, std::uintmax_t{2} << 30);  // sparse: takes no room on the disk
   Choose(path);
   w.dat1Click();
-  EXPECT_EQ(prompts.LastMessage(), "Файл не найден!");
-  EXPECT_EQ(chart().SeriesCount(), 0);
   EXPECT_EQ(Status(), "huge.dat: The file is 2048 MB, larger than the 1024 MB a recording may have");
+  EXPECT_EQ(prompts.LastMessage(), "Не удалось прочитать запись " + Status());
+  EXPECT_EQ(chart().SeriesCount(), 0);
 }
 
 TEST_F(VahWindowTest, AFilteredFileWithABadFieldAddsNothingAndNamesTheText) {
