@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
 namespace varnel {
 
@@ -47,7 +48,7 @@ QString DefaultSuffix(const FileDialogState& st, int index) {
 bool RunFileDialog(FileDialogState& st, bool save) {
   QFileDialog dlg(QApplication::activeWindow(), Q(st.title));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setFileMode(save ? QFileDialog::AnyFile : st.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(st.filter);
   dlg.setNameFilters(filters);
   if (st.filterIndex >= 1 && st.filterIndex <= filters.size())
@@ -65,12 +66,55 @@ bool RunFileDialog(FileDialogState& st, bool save) {
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
                      [&](const QString& f) { st.onTypeChange(static_cast<int>(filters.indexOf(f)) + 1); });
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-  st.fileName = dlg.selectedFiles().first().toStdString();
+  st.fileNames.clear();
+  for (const QString& f : dlg.selectedFiles()) st.fileNames.push_back(f.toStdString());
+  if (st.multiple) st.fileNames = InListedOrder(std::move(st.fileNames));
+  st.fileName = st.fileNames.front();
   const int idx = filters.indexOf(dlg.selectedNameFilter());
   if (idx >= 0) st.filterIndex = idx + 1;
   return true;
 }
 }  // namespace
+
+namespace {
+// Names compared as a file list shows them: runs of digits by their value, the rest without
+// regard to case (the system's collation does not always know numbers).
+int NaturalCompare(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype ei = i, ej = j;
+      while (ei < a.size() && a[ei].isDigit()) ++ei;
+      while (ej < b.size() && b[ej].isDigit()) ++ej;
+      QStringView x = QStringView(a).mid(i, ei - i), y = QStringView(b).mid(j, ej - j);
+      while (x.size() > 1 && x.front() == u'0') x = x.mid(1);
+      while (y.size() > 1 && y.front() == u'0') y = y.mid(1);
+      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+      if (const int c = x.compare(y); c != 0) return c;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const int c = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive);
+    if (c != 0) return c;
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  return 0;
+}
+}  // namespace
+
+std::vector<std::string> InListedOrder(std::vector<std::string> paths) {
+  auto name = [](const std::string& p) {
+    const size_t slash = p.find_last_of('/');
+    return Q(slash == std::string::npos ? p : p.substr(slash + 1));
+  };
+  std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) {
+    return NaturalCompare(name(a), name(b)) < 0;
+  });
+  return paths;
+}
 
 std::string FilterExtension(const std::string& filter, int filterIndex) {
   // Entries are pairs "Description|pattern"; the pattern of entry i is part 2i - 1.
@@ -195,6 +239,8 @@ bool ScriptedPrompts::File(FileDialogState& dlg) {
   files.pop_front();
   if (!a) return false;
   dlg.fileName = a->path;
+  dlg.fileNames = {a->path};
+  if (dlg.multiple) dlg.fileNames.insert(dlg.fileNames.end(), a->more.begin(), a->more.end());
   dlg.filterIndex = a->filterIndex;
   return true;
 }
