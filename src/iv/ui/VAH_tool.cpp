@@ -19,6 +19,7 @@
 #include "platform/Commands.h"
 #include "platform/StatusBar.h"
 #include "text/Errors.h"
+#include "text/NumberText.h"
 
 namespace varnel {
 
@@ -28,6 +29,10 @@ namespace {
 
 std::string FileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
+}
+
+std::string Count(std::size_t n) {
+  return std::to_string(n);
 }
 
 std::string PointCountText(const std::string& title, std::size_t n) {
@@ -50,6 +55,9 @@ TFrmVAH::TFrmVAH(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), D
   ChartVAH->SetLegendPosition(LegendPosition::Top);
   setCentralWidget(ChartVAH);
   StatusVAH = new PanelStatusBar({200}, this);
+  // A fixed height: texts with other characters must not move the chart by a pixel, which
+  // would redraw all its curves at every step of a cut line's drag.
+  StatusVAH->setFixedHeight(StatusVAH->fontMetrics().height() + 8);
   setStatusBar(StatusVAH);
   cutView_ = std::make_unique<CutLineView>(Cuts, *ChartVAH);
 
@@ -133,6 +141,7 @@ void TFrmVAH::ClearForLoad(bool replace) {
 
 void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool replace) {
   if (!Prompts::Current().OpenFile(dialog)) {
+    ShowStatus("Файл не выбран");
     ShowVahMessage(kVahNoFileChosen);
     return;
   }
@@ -181,12 +190,14 @@ void TFrmVAH::N4Click() {
 
 void TFrmVAH::AddFiltered(bool replace) {
   if (!Prompts::Current().OpenFile(OpenDialogCSV)) {
+    ShowStatus("Файл не выбран");
     ShowVahMessage(kVahNoFileChosen);
     return;
   }
   const std::string filename = OpenDialogCSV.fileName;
   std::optional<XYPoints> points = ReadFiltered(filename);
   if (!points) {
+    ShowStatus(FileNameOf(filename) + ": файл не найден");
     ShowVahMessage(kVahFileNotFound);
     return;
   }
@@ -253,11 +264,14 @@ void TFrmVAH::AddSeries(const TDoublrArr& X, const TDoublrArr& Y, const std::str
 // ---- saving, closing, view ----
 
 void TFrmVAH::N13Click() {
-  SaveChartPictureWithDialog(*ChartVAH, Dialogs.SaveChartDialog, "ChartVAHCurves");
+  const bool saved = SaveChartPictureWithDialog(*ChartVAH, Dialogs.SaveChartDialog, "ChartVAHCurves");
+  ShowStatus(saved ? "Картинка записана: " + FileNameOf(Dialogs.SaveChartDialog.fileName)
+                   : "Картинка не сохранена");
 }
 
 void TFrmVAH::N16Click() {
   if (ChartVAH->SeriesCount() > 0) SaveChartSeriesCsv(*ChartVAH, "_SVD");
+  ShowStatus(ChartVAH->SeriesCount() > 0 ? "Сохранить всё" : "Сохранить всё: на графике нет кривых");
 }
 
 void TFrmVAH::N2Click() {
@@ -267,6 +281,18 @@ void TFrmVAH::N2Click() {
 void TFrmVAH::N8Click() {
   ChartVAH->RemoveAllSeries();
   ChartVAH->Repaint();
+  ShowStatus("График очищен");
+}
+
+void TFrmVAH::ShowStatus(const std::string& what) {
+  StatusVAH->SetPanelText(0, what + " — " + ChartSummary());
+}
+
+std::string TFrmVAH::ChartSummary() const {
+  std::size_t points = 0;
+  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) points += static_cast<std::size_t>(ChartVAH->Series(i).Count());
+  return "кривых на графике: " + Count(static_cast<std::size_t>(ChartVAH->SeriesCount())) + ", точек: " +
+         Count(points);
 }
 
 void TFrmVAH::SetFlat(bool flat) {
@@ -276,6 +302,7 @@ void TFrmVAH::SetFlat(bool flat) {
 
 void TFrmVAH::N19Click() {
   SetFlat(ChartVAH->View3D());
+  ShowStatus(ChartVAH->View3D() ? "Объёмный вид" : "Плоский вид");
 }
 
 void TFrmVAH::X1Click() {
@@ -283,15 +310,20 @@ void TFrmVAH::X1Click() {
   ChartVAH->SetBottomAxisLog(log);
   X1->setChecked(log);
   ChartVAH->Repaint();
+  ShowStatus(log ? "Ось X логарифмическая" : "Ось X линейная");
 }
 
 void TFrmVAH::Y1Click() {
   const bool log = !ChartVAH->LeftAxisLog();
+  std::size_t before = 0, after = 0;
+  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) before += static_cast<std::size_t>(ChartVAH->Series(i).Count());
   // A logarithmic axis has no place for negative values: they go for good.
   if (log) DropNegativePoints(*ChartVAH);
+  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) after += static_cast<std::size_t>(ChartVAH->Series(i).Count());
   ChartVAH->SetLeftAxisLog(log);
   Y1->setChecked(log);
   ChartVAH->Repaint();
+  ShowStatus(log ? "Ось Y логарифмическая, удалено точек с y < 0: " + Count(before - after) : "Ось Y линейная");
 }
 
 // ---- cut lines ----
@@ -304,11 +336,16 @@ int TFrmVAH::GetCut2() const {
   return cutView_->GetCut2();
 }
 
+const std::vector<std::string>& TFrmVAH::CutLabels() const {
+  return cutView_->Labels();
+}
+
 void TFrmVAH::N18Click() {
   const bool shown = Cuts.ToggleShown();
   N18->setChecked(shown);
   SetFlat(shown);
   ChartVAH->Repaint();
+  ShowStatus(shown ? "Отсечки показаны: " + cutView_->Readout() : "Отсечки скрыты");
 }
 
 void TFrmVAH::ChartVAHAfterDraw(QPainter& p) {
@@ -320,7 +357,10 @@ void TFrmVAH::ChartVAHMouseDown(Qt::MouseButton, QPoint pos) {
 }
 
 void TFrmVAH::ChartVAHMouseMove(QPoint pos) {
+  const bool dragging = Cuts.DraggingCut1 || Cuts.DraggingCut2;
   cutView_->Move(pos.x());
+  // Where the lines stand, at every step of a drag (the status line, not the chart, is redrawn).
+  if (dragging) StatusVAH->SetPanelText(0, "Отсечки: " + cutView_->Readout());
 }
 
 void TFrmVAH::ChartVAHMouseUp(Qt::MouseButton, QPoint) {
@@ -332,17 +372,27 @@ void TFrmVAH::ChartVAHMouseLeave() {
 }
 
 void TFrmVAH::N20Click() {
-  if (ChartVAH->SeriesCount() == 0) return;
+  if (ChartVAH->SeriesCount() == 0) {
+    ShowStatus("Обрезать: нечего обрезать");
+    return;
+  }
   const std::optional<TrimBounds> bounds = cutView_->Trim();
-  if (!bounds) return;
+  if (!bounds) {
+    ShowStatus("Обрезать: сначала покажите отсечки");
+    return;
+  }
   TrimAllSeries(*ChartVAH, *bounds);
   ChartVAH->Repaint();
+  ShowStatus("Обрезано по CH1 от " + FormatGeneral(bounds->c, 6, 2) + " до " + FormatGeneral(bounds->d, 6, 2));
 }
 
 void TFrmVAH::ChartVAHClickSeries(int seriesIndex, Qt::MouseButton button) {
   if (button != Qt::RightButton) return;
+  if (seriesIndex < 0 || seriesIndex >= ChartVAH->SeriesCount()) return;
+  const std::string title = ChartVAH->Series(seriesIndex).Title();
   ChartVAH->RemoveSeries(seriesIndex);
   ChartVAH->Repaint();
+  ShowStatus("Удалена кривая «" + title + "»");
 }
 
 // ---- analysis ----
@@ -361,6 +411,7 @@ void TFrmVAH::N12Click() {
     AppendSeries(*ChartVAH, std::move(lines[i]), kIvFitLineTag, colours[i]).SetPenWidth(kIvFitLinePenWidth);
   ChartVAH->Repaint();
   Processed = true;
+  ShowStatus("Линейный МНК: прямых — " + Count(lines.size()));
 }
 
 void TFrmVAH::Derive(int order, const char* task) {
@@ -371,6 +422,7 @@ void TFrmVAH::Derive(int order, const char* task) {
   ReplaceAllSeries(*ChartVAH, std::move(derived), true);
   ChartVAH->Repaint();
   Processed = true;
+  ShowStatus(task);
 }
 
 void TFrmVAH::N17Click() {
@@ -381,14 +433,24 @@ void TFrmVAH::N6Click() {
   Derive(2, "Двойное дифференцирование");
 }
 
+// Said when "Развернуть" or "Сравнить с эталоном" has nothing to work on.
+constexpr const char* kNeedsProcessed = ": нужны результаты обработки (МНК, производная или сравнение)";
+
 void TFrmVAH::N14Click() {
-  if (ChartVAH->SeriesCount() == 0 || !Processed) return;
+  if (ChartVAH->SeriesCount() == 0 || !Processed) {
+    ShowStatus(std::string("Развернуть") + kNeedsProcessed);
+    return;
+  }
   ReplaceAllSeries(*ChartVAH, ReflectedCurves(CurveViews(*ChartVAH)), false);
   ChartVAH->Repaint();
+  ShowStatus("Кривые развёрнуты");
 }
 
 void TFrmVAH::N21Click() {
-  if (ChartVAH->SeriesCount() == 0 || !Processed) return;
+  if (ChartVAH->SeriesCount() == 0 || !Processed) {
+    ShowStatus(std::string("Сравнить с эталоном") + kNeedsProcessed);
+    return;
+  }
   // Every curve is checked before any is scaled.
   ReferenceComparison plan = CompareWithReference(CurveViews(*ChartVAH));
   SetFlat(true);
@@ -398,6 +460,7 @@ void TFrmVAH::N21Click() {
       .SetPenWidth(kTheoryPenWidth);
   ChartVAH->Repaint();
   Processed = true;
+  ShowStatus("Сравнение с эталоном");
 }
 
 }  // namespace varnel

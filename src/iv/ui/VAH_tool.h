@@ -92,6 +92,8 @@ class TFrmVAH : public QMainWindow {
   // Pixel x of the cut lines.
   int GetCut1() const;
   int GetCut2() const;
+  // The x values the last drawing wrote beside the cut lines (while one is dragged).
+  const std::vector<std::string>& CutLabels() const;
 
   // A series read from a filtered file (tag 15); "Файл не найден!" when there is no such file.
   void AddSeriesFromFilteredFile(const std::string& filename);
@@ -124,6 +126,9 @@ class TFrmVAH : public QMainWindow {
   // "Первая производная" (1) and "Двойное дифференцирование" (2).
   void Derive(int order, const char* task);
   void SetFlat(bool flat);
+  // The status line after a command: what it did, then what the chart holds.
+  void ShowStatus(const std::string& what);
+  std::string ChartSummary() const;
 
   std::unique_ptr<CutLineView> cutView_;
 };

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "platform/SaveDialogs.h"
 #include "platform/StatusBar.h"
 #include "support/TempDir.h"
+#include "text/NumberText.h"
 #include "text/TextFile.h"
 
 namespace varnel {
@@ -605,6 +607,67 @@ TEST_F(VahWindowTest, ADragRedrawsTheOverlayAndNeverTheData) {
   EXPECT_EQ(shown.pixelColor(x0 + 30, y), QColor(0, 0, 255));
 }
 
+TEST_F(VahWindowTest, TheStatusLineSaysWhatEveryCommandDid) {
+  Choose(Recording("run7.csv", 1200));
+  w.N7Click();
+  ShowLaidOut();
+  const std::string loaded = Status();
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    const char* starts;  // the status line begins so, then " — " and what the chart holds
+  } cases[] = {
+      {"trim without lines", [&] { w.N20Click(); }, "Обрезать: сначала покажите отсечки"},
+      {"show cut lines", [&] { w.N18Click(); }, "Отсечки показаны: x1 = "},
+      {"trim", [&] { chart().RepaintNow(); w.N20Click(); }, "Обрезано по CH1 от "},
+      {"flat view", [&] { w.N19Click(); }, "Объёмный вид"},
+      {"log x", [&] { w.X1Click(); }, "Ось X логарифмическая"},
+      {"log x off", [&] { w.X1Click(); }, "Ось X линейная"},
+      {"reflect unprocessed", [&] { w.N14Click(); }, "Развернуть: нужны результаты обработки"},
+      {"fit", [&] { w.N12Click(); }, "Линейный МНК: прямых — 1"},
+      {"derivative", [&] { w.N17Click(); }, "Первая производная"},
+      {"reflect", [&] { w.N14Click(); }, "Кривые развёрнуты"},
+      {"log y", [&] { w.Y1Click(); }, "Ось Y логарифмическая, удалено точек с y < 0: "},
+      {"remove a curve", [&] { w.ChartVAHClickSeries(0, Qt::RightButton); }, "Удалена кривая «run7»"},
+      {"clear", [&] { w.N8Click(); }, "График очищен"},
+  };
+  std::string last = loaded;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.command();
+    EXPECT_EQ(Status().rfind(c.starts, 0), 0u) << Status();
+    EXPECT_NE(Status().find(" — кривых на графике: "), std::string::npos) << Status();
+    EXPECT_NE(Status(), last);
+    last = Status();
+  }
+  EXPECT_EQ(Status(), "График очищен — кривых на графике: 0, точек: 0");
+}
+
+TEST_F(VahWindowTest, DraggingACutLineShowsWhereBothLinesStand) {
+  Ramp("a", 101, 0, 100);
+  ShowLaidOut();
+  w.N18Click();
+  chart().RepaintNow();
+  QApplication::processEvents();
+  int fullDrawings = 0;
+  QObject::connect(chart().Plot(), &QCustomPlot::afterReplot, [&] { ++fullDrawings; });
+  const int x0 = w.GetCut1();
+  Mouse(QEvent::MouseButtonPress, x0);
+  Mouse(QEvent::MouseMove, x0 + 40);
+
+  QApplication::processEvents();
+  const std::string x1 = FormatGeneral(chart().XPixelToValue(w.GetCut1()), 6, 2);
+  const std::string x2 = FormatGeneral(chart().XPixelToValue(w.GetCut2()), 6, 2);
+  EXPECT_EQ(Status(), "Отсечки: x1 = " + x1 + "; x2 = " + x2);
+  // On the chart's overlay, beside each line, and without a drawing of the data.
+  chart().RepaintOverlay();
+  EXPECT_EQ(w.CutLabels(), (std::vector<std::string>{"x = " + x1, "x = " + x2}));
+  EXPECT_EQ(fullDrawings, 0);
+  Mouse(QEvent::MouseButtonRelease, x0 + 40);
+  chart().RepaintOverlay();
+  EXPECT_TRUE(w.CutLabels().empty()) << "the values show while a line is dragged";
+}
+
 TEST_F(VahWindowTest, TrimKeepsThePointsBetweenTheLines) {
   struct Case {
     const char* name;
@@ -730,7 +793,7 @@ TEST_F(VahWindowTest, DerivativesReplaceTheCurvesOnceAllAreComputed) {
   const std::vector<double> before = Vec(chart().Series(0).Ys());
   w.Processed = false;
   w.N6->trigger();
-  EXPECT_NE(prompts.LastMessage().find("\"short\""), std::string::npos) << prompts.LastMessage();
+  EXPECT_NE(prompts.LastMessage().find("«short»"), std::string::npos) << prompts.LastMessage();
   EXPECT_EQ(chart().SeriesCount(), 3);
   EXPECT_EQ(Vec(chart().Series(0).Ys()), before);
   EXPECT_FALSE(w.Processed);
@@ -823,7 +886,7 @@ TEST_F(VahWindowTest, ComparisonChecksEveryCurveBeforeItChangesAny) {
     prompts.messages.clear();
     w.N21->trigger();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.LastMessage().find(std::string("\"") + c.title + "\""), std::string::npos)
+    EXPECT_NE(prompts.LastMessage().find("«" + std::string(c.title) + "»"), std::string::npos)
         << prompts.LastMessage();
     ASSERT_EQ(chart().SeriesCount(), 2);                                  // no reference
     EXPECT_EQ(Vec(chart().Series(0).Ys()), (std::vector<double>{1, 2}));  // nothing scaled
