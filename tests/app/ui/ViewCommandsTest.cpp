@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QSplitter>
 #include <cstring>
 #include <filesystem>
@@ -165,6 +166,11 @@ TEST_F(ViewCommands, HelpOpensTheHelpFileThenTheManualElseSaysSo) {
   EXPECT_EQ(prompts.messages[0].text,
             "Запуск из программы не удался, откройте прилагающийся файл справки вручную");
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
+  // Its detail says where the manual is, in full.
+  const std::string manualHere = FindManual(QCoreApplication::applicationDirPath().toStdString());
+  EXPECT_EQ(prompts.messages[0].detail, manualHere.empty() ? dir.File("SpectrHelp.chm") : manualHere);
+  EXPECT_EQ(ManualPathText(dir.Path(), "/usr/share/varnel/help/index.html"), "/usr/share/varnel/help/index.html");
+  EXPECT_EQ(ManualPathText(dir.Path(), ""), dir.File("SpectrHelp.chm"));
   // The order of the documents tried: the help file first, then the manual; only those present.
   const std::string manual = dir.Write("index.html", "<html></html>");
   EXPECT_EQ(HelpDocuments(dir.Path(), manual),
