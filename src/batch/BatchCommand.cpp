@@ -3,7 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "batch/BatchRun.h"
 #include "text/NumberText.h"
@@ -24,6 +26,41 @@ bool ParsePair(const std::string& text, int& a, int& b) {
   b = static_cast<int>(y);
   return true;
 }
+
+// Characters on the terminal of a UTF-8 text (its bytes that start a character).
+std::size_t DisplayWidth(const std::string& text) {
+  std::size_t n = 0;
+  for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The help of the command line in Russian, its columns aligned by the characters shown rather
+// than by bytes (each Cyrillic letter takes two bytes).
+class RussianHelp : public CLI::Formatter {
+ public:
+  RussianHelp() {
+    label("Usage", "Использование");
+    label("OPTIONS", "ПАРАМЕТРЫ");
+    label("Positionals", "Аргументы");
+    label("Options", "Параметры");
+    label("REQUIRED", "(обязательно)");
+    column_width(32);
+  }
+  std::string make_option(const CLI::Option* opt, bool isPositional) const override {
+    const std::string name = "  " + make_option_name(opt, isPositional) + make_option_opts(opt);
+    const std::string desc = make_option_desc(opt);
+    const std::size_t width = DisplayWidth(name);
+    std::string out = name;
+    if (!desc.empty()) {
+      if (width >= column_width_)
+        out += "\n" + std::string(column_width_, ' ');
+      else
+        out += std::string(column_width_ - width, ' ');
+      out += desc;
+    }
+    return out + "\n";
+  }
+};
 
 }  // namespace
 
@@ -46,15 +83,22 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
       "таблицу "
       "результатов аппроксимации Fits.csv (или Fits.json).",
       "varnel-batch"};
-  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + ProgramVersion());
-  app.add_option("files", files, "файлы спектров (*.txt) и контейнеры спектров (*.spectrs)")
+  app.formatter(std::make_shared<RussianHelp>());
+  app.option_defaults()->group("Параметры");
+  app.failure_message([](const CLI::App*, const CLI::Error& e) {
+    return std::string(e.what()) + "\nПодробнее: varnel-batch --help\n";
+  });
+  app.set_help_flag("-h,--help", "показать эту справку и выйти");
+  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + ProgramVersion(),
+                       "показать версию программы и выйти");
+  app.add_option("ФАЙЛ", files, "файлы спектров (*.txt) и контейнеры спектров (*.spectrs)")
       ->required()
-      ->type_name("ФАЙЛ...");
+      ->type_name("");
   app.add_option("-l,--lines", s.LineTable, "таблица линий")->type_name("ФАЙЛ")->capture_default_str();
   app.add_option("-c,--coeffs", s.CoeffsFile, "коэффициенты линий")->type_name("ФАЙЛ")->capture_default_str();
-  app.add_option("-t,--tolerance", s.Tolerance, "погрешность определения пика, нм")
+  app.add_option("-t,--tolerance", s.Tolerance, "погрешность определения пика, нм, больше нуля")
       ->type_name("ЧИСЛО")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Validator(CLI::PositiveNumber).description(""))
       ->capture_default_str();
   app.add_option("-r,--range", range, "диапазон линий, номера строк таблицы линий (по умолчанию вся таблица)")
       ->type_name("ОТ-ДО");
@@ -65,9 +109,9 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
       ->capture_default_str();
   app.add_flag("--json", json, "таблица результатов в Fits.json вместо Fits.csv");
   app.add_flag("-k,--keep-going", s.KeepGoing, "сообщить о плохом файле или спектре и продолжить без него");
-  app.add_option("-j,--jobs", s.Jobs, "число потоков (по умолчанию все ядра)")
+  app.add_option("-j,--jobs", s.Jobs, "число потоков, от 1 до 4096 (по умолчанию все ядра)")
       ->type_name("N")
-      ->check(CLI::Range(1, 4096));
+      ->check(CLI::Range(1, 4096).description(""));
   app.add_flag("-q,--quiet", quiet, "без индикатора хода работы");
   app.footer(
       "Код возврата: 0 - всё записано; 1 - ошибка, ничего не записано; 2 - неверная командная строка; "

@@ -129,11 +129,23 @@ TEST_F(FileLoading, ABadFileIsReportedAndTheOthersStillLoad) {
   // The missing file is found out before anything is read; each error names its file.
   ASSERT_EQ(prompts.messages.size(), 3u);
   EXPECT_EQ(prompts.messages[0].text, "Файл не найден: " + missing);
-  EXPECT_EQ(prompts.messages[1].text, "Invalid numeric input");
+  EXPECT_EQ(prompts.messages[1].text,
+            "Файл не распознан как спектр: это не контейнер спектров и не текст из пар чисел");
   EXPECT_EQ(prompts.messages[1].detail, "Файл: " + bad + "\nСтрока: 2");
   EXPECT_EQ(prompts.messages[1].icon, MessageIcon::Error);
   EXPECT_EQ(prompts.messages[2].text, "Wrong file format");
   EXPECT_EQ(prompts.messages[2].detail, "Файл: " + damaged + "\nСмещение от начала файла: 0 байт");
+}
+
+TEST_F(FileLoading, ADroppedPictureIsSaidNotToBeASpectrum) {
+  Start();
+  const std::string picture = dir.Write("chart.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  w->AddFiles({picture});
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            "Файл не распознан как спектр: это не контейнер спектров и не текст из пар чисел");
+  EXPECT_EQ(prompts.messages[0].detail, "Файл: " + picture + "\nСтрока: 1");
+  EXPECT_EQ(chart().SeriesCount(), 0);
 }
 
 TEST_F(FileLoading, ALoneBadFileGivesTheUsualMessageAndChangesNothingElse) {
