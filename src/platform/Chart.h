@@ -33,6 +33,7 @@ class Chart;
 class SeriesLayerable;
 class MarksLayerable;
 class OverlayLayerable;
+class UprightTitleLayerable;
 
 enum class SeriesKind {
   Line,      // points kept sorted by x on insertion; equal x keep their arrival order
@@ -149,7 +150,10 @@ class Chart : public QWidget {
   void SetTitle(const std::string& text);
   std::string Title() const;
   void SetBottomAxisTitle(const std::string& text);
+  // A title no wider than the axis title's line height (a letter such as "I") stands upright
+  // beside the axis: turned like a longer title it would read as a dash.
   void SetLeftAxisTitle(const std::string& text, const QString& fontFamily = {});
+  bool LeftAxisTitleUpright() const { return leftTitleUpright_; }
   std::string BottomAxisTitle() const;
   std::string LeftAxisTitle() const;
 
@@ -245,6 +249,7 @@ class Chart : public QWidget {
   friend class SeriesLayerable;
   friend class MarksLayerable;
   friend class OverlayLayerable;
+  friend class UprightTitleLayerable;
   void UpdateLegendItem(int i);
   // The legend's colour swatch of a colour, made once per colour.
   const QIcon& SwatchIcon(const QColor& c);
@@ -270,6 +275,9 @@ class Chart : public QWidget {
   QListWidget* legend_ = nullptr;
   QBoxLayout* layout_ = nullptr;
   QCPTextElement* title_ = nullptr;
+  std::string leftTitle_;
+  bool leftTitleUpright_ = false;
+  UprightTitleLayerable* uprightTitle_ = nullptr;
   QCPLayer* marksLayer_ = nullptr;
   QCPLayer* overlayLayer_ = nullptr;
   SeriesLayerable* seriesLayer_ = nullptr;

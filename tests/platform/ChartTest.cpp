@@ -544,3 +544,33 @@ TEST(ChartLegend, TheScrollBarHandleStandsWhereTheEntriesInViewAre) {
 
 }  // namespace
 }  // namespace varnel
+
+namespace varnel {
+namespace {
+
+TEST(ChartAxes, AOneLetterLeftTitleStandsUpright) {
+  Chart chart;
+  chart.resize(500, 360);
+  chart.SetLeftAxisTitle("I");
+  EXPECT_EQ(chart.LeftAxisTitle(), "I");
+  EXPECT_TRUE(chart.LeftAxisTitleUpright());
+  chart.show();
+  chart.RepaintNow();
+  // The letter's strokes left of the tick labels: taller than wide, as an upright I is (turned,
+  // it was a dash).
+  const QImage image = chart.Plot()->grab().toImage();
+  const QRect plot = chart.PlotRect();
+  QRect ink;
+  for (int y = plot.top(); y <= plot.bottom(); ++y)
+    for (int x = 0; x < 20; ++x)
+      if (qGray(image.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GT(ink.height(), 2 * ink.width());
+  // Longer titles are turned along the axis, as usual.
+  chart.SetLeftAxisTitle("Ln Z");
+  EXPECT_FALSE(chart.LeftAxisTitleUpright());
+  EXPECT_EQ(chart.LeftAxisTitle(), "Ln Z");
+}
+
+}  // namespace
+}  // namespace varnel

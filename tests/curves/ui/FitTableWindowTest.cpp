@@ -2,6 +2,8 @@
 // chart's fit lines, copy and save themselves, and the plot saves as a picture.
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
+
 #include <QDockWidget>
 
 #include <QHeaderView>
@@ -187,6 +189,9 @@ TEST_F(FitTableWindow, CopiesTabTextAndSavesCsvWithItsProvenance) {
 }
 
 TEST_F(FitTableWindow, TheTemperaturePlotShowsOneSeriesPerGroupWithErrorBars) {
+  // Its axes: 1/A with its unit, the spectra counted without minor ticks between them.
+  EXPECT_EQ(w.FrmTemperatures->ChartTemperatures->LeftAxisTitle(), "1/A, К");
+  EXPECT_FALSE(w.FrmTemperatures->ChartTemperatures->Plot()->xAxis->subTicks());
   w.N1910231Click();
   w.N7Click();
   w.N14Click();
