@@ -1,6 +1,7 @@
 // The chart's series list, its palette and its construction.
 #include <QBoxLayout>
 #include <QListWidget>
+#include <QPainter>
 #include <algorithm>
 
 #include "platform/ChartLayers.h"
@@ -34,7 +35,7 @@ int Chart::PaletteSize() {
 
 Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette), 0) {
   layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
-  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setContentsMargins(1, 1, 1, 1);
   layout_->setSpacing(0);
   legend_ = new QListWidget(this);
   legend_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -151,6 +152,12 @@ void Chart::RemoveAllSeries() {
   rangeDirty_ = true;
   zoomed_ = false;
   UpdateLegendGeometry();
+}
+
+void Chart::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QColor::fromRgb(kChartFrameRgb));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Chart::resizeEvent(QResizeEvent* ev) {

@@ -127,6 +127,11 @@ class ChartSeries {
 
 enum class LegendPosition { Top, Right };
 
+// The chart stays light whatever the desktop's palette: its series colours are chosen for a
+// white plotting area, and pictures and printouts look as on screen. A frame of middle grey,
+// which stands out on dark and light windows alike, sets it apart from a dark window.
+inline constexpr QRgb kChartFrameRgb = 0x8C8C8C;
+
 class Chart : public QWidget {
   Q_OBJECT
  public:
@@ -243,6 +248,8 @@ class Chart : public QWidget {
  protected:
   bool eventFilter(QObject* obj, QEvent* ev) override;
   void resizeEvent(QResizeEvent* ev) override;
+  // The frame around the chart (see the constructor).
+  void paintEvent(QPaintEvent* ev) override;
 
  private:
   friend class ChartSeries;

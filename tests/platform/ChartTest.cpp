@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QScrollBar>
@@ -17,6 +18,7 @@
 #include "platform/ChartTracer.h"
 #include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
+#include "platform/MenuCheckStyle.h"
 #include "platform/Prompts.h"
 
 namespace varnel {
@@ -570,6 +572,60 @@ TEST(ChartAxes, AOneLetterLeftTitleStandsUpright) {
   chart.SetLeftAxisTitle("Ln Z");
   EXPECT_FALSE(chart.LeftAxisTitleUpright());
   EXPECT_EQ(chart.LeftAxisTitle(), "Ln Z");
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+QPalette DarkDesktop() {
+  QPalette p(QColor(66, 66, 66));
+  p.setColor(QPalette::Window, QColor(66, 66, 66));
+  p.setColor(QPalette::Base, QColor(40, 40, 40));
+  p.setColor(QPalette::Text, QColor(230, 230, 230));
+  p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  return p;
+}
+
+TEST(DarkDesktop, CheckBoxesOfMenuItemsStayVisible) {
+  std::unique_ptr<QStyle> style(new MenuCheckStyle(QStyleFactory::create("Fusion")));
+  QMenu menu;
+  menu.setStyle(style.get());
+  menu.setPalette(DarkDesktop());
+  QAction* off = menu.addAction("Плоский вид");
+  off->setCheckable(true);
+  QAction* on = menu.addAction("Трассировка значений");
+  on->setCheckable(true);
+  on->setChecked(true);
+  menu.ensurePolished();
+  menu.resize(menu.sizeHint());
+  const QImage image = menu.grab().toImage();
+  const QColor back = DarkDesktop().color(QPalette::Window);
+  for (QAction* a : {off, on}) {
+    SCOPED_TRACE(a->text().toStdString());
+    // Pixels of the item's check box that stand out from the menu's background.
+    const QRect item = menu.actionGeometry(a);
+    int standing = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      for (int x = item.left(); x < item.left() + item.height(); ++x)
+        standing += std::abs(QColor(image.pixel(x, y)).lightness() - back.lightness()) > 60;
+    EXPECT_GE(standing, 16) << "the box's outline at least";
+  }
+  EXPECT_GT(std::abs(MenuCheckOutline(DarkDesktop()).lightness() - back.lightness()), 60);
+}
+
+TEST(DarkDesktop, TheChartStaysLightWithinAFrame) {
+  Chart chart;
+  chart.setPalette(DarkDesktop());
+  chart.resize(300, 200);
+  chart.show();
+  chart.RepaintNow();
+  const QImage image = chart.grab().toImage();
+  EXPECT_EQ(image.pixel(0, 100) & 0xFFFFFF, kChartFrameRgb);
+  EXPECT_EQ(image.pixel(150, 0) & 0xFFFFFF, kChartFrameRgb);
+  EXPECT_GT(QColor(image.pixel(150, 100)).lightness(), 200) << "a light plotting area";
 }
 
 }  // namespace

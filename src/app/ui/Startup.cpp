@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "app/ui/Chooser.h"
 #include "app/ui/DeskMemory.h"
@@ -22,6 +24,7 @@
 #include "iv/ui/VAH_tool.h"
 #include "text/Version.h"
 #include "platform/ErrorGuard.h"
+#include "platform/MenuCheckStyle.h"
 #include "platform/QuitSignals.h"
 #include "platform/Translations.h"
 #include "text/NumberText.h"
@@ -180,6 +183,8 @@ void EndAsAsked(AppWindows& windows) {
 
 int RunApplication(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The desktop's style, with check boxes in menus that a dark palette does not hide.
+  QApplication::setStyle(new MenuCheckStyle(QStyleFactory::create(QApplication::style()->name())));
   QApplication::setApplicationName(kApplicationTitle);
   QApplication::setApplicationVersion(ProgramVersion());
   QGuiApplication::setDesktopFileName("varnel");
