@@ -38,7 +38,7 @@ namespace {
 constexpr int kClientWidth = 587;
 constexpr int kClientHeight = 462;
 // The smallest chart that still shows its title, axes and a few rows of the legend.
-constexpr int kChartMinWidth = 300, kChartMinHeight = 200;
+constexpr int kChartMinWidth = 300, kChartMinHeight = 240;
 constexpr const char* kPictureName = "ChartTemperatureCurves";
 constexpr const char* kCurvesFileName = "Curves.txt";
 }  // namespace
@@ -297,9 +297,9 @@ void TFrmCurves::N13Click() {
   DockFits->show();
   N13->setChecked(true);
   // The table shares the window with the chart, within the window's size: it takes the room
-  // its rows need up to two fifths of the window and scrolls beyond; the chart keeps the rest,
+  // its rows need up to a third of the window and scrolls beyond; the chart keeps the rest,
   // never less than its minimum.
-  const int wanted = std::min(FitTable->sizeHint().height(), height() * 2 / 5);
+  const int wanted = std::min(FitTable->sizeHint().height(), height() / 3);
   resizeDocks({DockFits}, {std::max(wanted, FitTable->minimumSizeHint().height())}, Qt::Vertical);
 }
 

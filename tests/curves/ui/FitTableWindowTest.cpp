@@ -144,9 +144,9 @@ TEST_F(FitTableWindow, TheTableSharesTheWindowWithTheChartAndScrolls) {
     EXPECT_TRUE(w.DockFits->isVisible());
     EXPECT_TRUE(w.rect().contains(w.DockFits->geometry()));
     // The chart keeps a sensible room, with its plot and legend apart.
-    EXPECT_GE(w.ChartCurves->height(), 200);
+    EXPECT_GE(w.ChartCurves->height(), 240);
     w.ChartCurves->RepaintNow();
-    EXPECT_GE(w.ChartCurves->PlotRect().height(), 60);
+    EXPECT_GE(w.ChartCurves->PlotRect().height(), 80);
     // The table shows its header and rows and scrolls through the rest.
     QTableWidget& grid = *w.FitTable->GridFits;
     EXPECT_GE(grid.viewport()->height(), grid.verticalHeader()->defaultSectionSize());
