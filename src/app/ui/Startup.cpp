@@ -43,6 +43,8 @@ struct DeskWindow {
 constexpr const char* kMainWindowKey = "MainWindow";
 // Room left around a window for the frame and title bar the window manager adds.
 constexpr QSize kFrameAllowance(16, 40);
+// Of that, the room above the window for its title bar.
+constexpr int kTitleAllowance = 30;
 const DeskWindow kDeskWindows[] = {
     {kMainWindowKey, [](const AppWindows& w) -> QWidget* { return w.FrmMAIN.get(); }},
     {"CurvesWindow", [](const AppWindows& w) -> QWidget* { return w.FrmCurves.get(); }},
@@ -83,14 +85,16 @@ void KeepWithinScreen(QWidget& window) {
   const QScreen* screen = window.screen();
   if (!screen) return;
   // The frame the window manager adds is not part of the window's geometry.
-  const QRect area =
-      screen->availableGeometry().adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
+  const QRect available = screen->availableGeometry();
+  const QRect area = available.adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
   const QRect now = window.geometry();
   const QSize size = now.size().boundedTo(area.size()).expandedTo(window.minimumSize());
   if (size != now.size()) window.resize(size);
-  // A window placed before (by the desk memory) stays where it was put, within the area.
-  if (window.testAttribute(Qt::WA_Moved))
-    window.move(FitIntoArea(QRect(now.topLeft(), size), area).topLeft());
+  // A window placed before (by its design or the desk memory) stays where it was put, within
+  // the area, its title bar below the area's top edge.
+  const QRect place = available.adjusted(0, kTitleAllowance, -kFrameAllowance.width(),
+                                         kTitleAllowance - kFrameAllowance.height());
+  if (window.testAttribute(Qt::WA_Moved)) window.move(FitIntoArea(QRect(now.topLeft(), size), place).topLeft());
 }
 
 namespace {
