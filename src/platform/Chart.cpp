@@ -10,7 +10,7 @@ namespace varnel {
 
 namespace {
 // The automatic palette; series take the first colour no other series has, and once every
-// colour is taken they cycle through it. Twelve colours that stay apart from each other
+// colour is taken they cycle through it (all but the first). Twelve colours that stay apart from each other
 // (at least 25 CIELAB units) and stand out on the white plotting area (a contrast of at least
 // 3:1); neither white nor black, which the spectrum colour rules replace.
 const QColor kPalette[] = {
@@ -109,7 +109,10 @@ void Chart::CountColor(const QColor& c, int delta) {
 QColor Chart::NextFreeColor() const {
   for (size_t i = 0; i < paletteUse_.size(); ++i)
     if (paletteUse_[i] == 0) return kPalette[i];
-  return PaletteColor(SeriesCount());
+  // Every colour taken: round the palette again, past its first colour, pure red, which the
+  // spectrum colour rules would turn into a random (perhaps pale) colour on every round.
+  const int n = PaletteSize();
+  return PaletteColor(1 + (SeriesCount() - 1) % (n - 1));
 }
 
 ChartSeries& Chart::AddSeries(SeriesKind kind, const std::string& title) {

@@ -215,10 +215,12 @@ TEST(Chart, ThePaletteHoldsClearlyDistinctColoursReadableOnWhiteAndCycles) {
       EXPECT_GE(d, 25) << c.name().toStdString() << " and " << Chart::PaletteColor(j).name().toStdString();
     }
   }
-  // Once every colour is taken, the series go round the palette again.
+  // Once every colour is taken, the series go round the palette again, past its pure red
+  // (which the spectrum colour rules would turn into a random colour each round).
   Chart chart;
-  for (int i = 0; i < 2 * n + 3; ++i)
-    EXPECT_EQ(chart.AddSeries(SeriesKind::Line).Color(), Chart::PaletteColor(i)) << i;
+  for (int i = 0; i < n; ++i) EXPECT_EQ(chart.AddSeries(SeriesKind::Line).Color(), Chart::PaletteColor(i)) << i;
+  for (int i = n; i < 3 * n; ++i)
+    EXPECT_EQ(chart.AddSeries(SeriesKind::Line).Color(), Chart::PaletteColor(1 + (i - 1) % (n - 1))) << i;
 }
 
 TEST(Chart, ARecolouredSeriesFreesItsPaletteColour) {

@@ -295,10 +295,8 @@ TEST_F(MainWindow, ACampaignOfSpectraGetsThePaletteRoundAndRound) {
     const QColor c = chart().Series(i).Color();
     // Never black past the fourth, as the white of the old palette made them.
     EXPECT_NE(c, QColor(Qt::black));
-    if (i % n == 0 && i > 0)
-      EXPECT_NE(c, QColor(255, 0, 0)) << "a later red spectrum gets a shifted colour";
-    else
-      EXPECT_EQ(c, Chart::PaletteColor(i));
+    // The palette once, then round again past its red: no spectrum gets a random colour.
+    EXPECT_EQ(c, Chart::PaletteColor(i < n ? i : 1 + (i - 1) % (n - 1)));
     // Neighbours in the legend are told apart.
     if (i > 0) EXPECT_NE(c, chart().Series(i - 1).Color());
   }
