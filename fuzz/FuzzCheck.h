@@ -40,6 +40,7 @@ void TokensOneInput(Bytes data);
 void IvCsvOneInput(Bytes data);
 void IvDatOneInput(Bytes data);
 void LineTableOneInput(Bytes data);
+void ProbeOneInput(Bytes data);
 
 }  // namespace varnel::fuzz
 

@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
 
 #include "batch/BatchRun.h"
+#include "batch/ProbeBatch.h"
 #include "text/NumberText.h"
 #include "text/Version.h"
 
@@ -72,16 +74,17 @@ std::string ProgressBarText(size_t done, size_t total, int width) {
 }
 
 int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progressBar) {
+  if (argc >= 2 && std::string_view(argv[1]) == "probe") return ProbeBatchMain(argc - 1, argv + 1, out, err);
   BatchSettings s;
   std::vector<std::string> files;
-  std::string range, groups, folder = ".";
+  std::string range, groups, baseline, folder = ".";
   bool json = false, quiet = false;
 
   CLI::App app{
       "Температуры целой серии спектров без окон: поиск пиков, температурные кривые и стандартная обработка "
-      "МНК по группам I и II, как в окнах программы. Пишет Peaks.txt, PeaksForOrigin.txt, Curves.txt и "
+      "МНК по группам I и II, как в окнах программы. Пишет Peaks.txt, PeaksForOrigin.txt, Curves.txt, "
       "таблицу "
-      "результатов аппроксимации Fits.csv (или Fits.json).",
+      "результатов аппроксимации Fits.csv (или Fits.json) и Lines.csv (пик, базовая линия и отметки каждой линии).",
       "varnel-batch"};
   app.formatter(std::make_shared<RussianHelp>());
   app.option_defaults()->group("Параметры");
@@ -113,6 +116,20 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
       ->type_name("N")
       ->check(CLI::Range(1, 4096).description(""));
   app.add_flag("-q,--quiet", quiet, "без индикатора хода работы");
+  app.add_option("--dark", s.DarkFile,
+                 "темновой спектр (файл спектра): вычитается из каждого спектра, перенесённый на его длины волн")
+      ->type_name("ФАЙЛ");
+  app.add_option("--baseline", baseline,
+                 "автоматическая базовая линия каждого спектра (SNIP) вычитается до поиска пиков; ШИРИНА, нм - "
+                 "самая широкая деталь спектра, которая ещё считается линией (по умолчанию 1)")
+      ->type_name("auto[:ШИРИНА]");
+  app.add_flag("--refine-peaks", s.Lines.RefinePeaks,
+               "положение и высота пика - вершина логарифмической параболы (гауссова контура) по наибольшей точке и "
+               "двум соседним");
+  app.add_flag("--exclude-flagged", s.Exclusions.ExcludeFlagged,
+               "не включать в группы I и II точки линий с отметками (missing, edge, shared, broad, saturated, weak)");
+  app.add_flag("--reject-outliers", s.Exclusions.RejectOutliers,
+               "отбраковывать в группах точки, чей остаток больше 3σ разброса остальных (не более четверти точек)");
   app.footer(
       "Код возврата: 0 - всё записано; 1 - ошибка, ничего не записано; 2 - неверная командная строка; "
       "3 - записано, но часть файлов или спектров пропущена (--keep-going).");
@@ -138,6 +155,25 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
     }
   }
 
+  if (!baseline.empty()) {
+    double width = kDefaultBaselineWidthNm;
+    bool ok = baseline == "auto";
+    if (!ok && baseline.rfind("auto:", 0) == 0) {
+      try {
+        width = ParseNumber(baseline.substr(5), '.');
+        ok = width > 0 && std::isfinite(width);
+      } catch (const std::exception&) {
+      }
+    }
+    if (!ok) {
+      err << me << "--baseline: ожидается auto или auto:ШИРИНА с шириной в нм больше нуля, например auto:0.5, а не \""
+          << baseline << "\"\n";
+      return kBatchUsage;
+    }
+    s.Lines.AutoBaseline = true;
+    s.Lines.BaselineWidthNm = width;
+  }
+
   const auto start = std::chrono::steady_clock::now();
   bool drawn = false;
   auto progress = [&](size_t done, size_t total) {
@@ -149,6 +185,7 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
   try {
     const BatchResult r = RunBatch(s, files, progress);
     if (drawn) err << "\n";
+    if (const std::string advice = r.ToleranceAdvice(); !advice.empty()) err << me << "предупреждение: " << advice << "\n";
     for (const BatchProblem& p : r.Problems) err << me << p.File << ": " << p.Message << " (пропущен)\n";
     if (r.Spectra.empty()) {
       err << me << "ни один спектр не обработан, ничего не записано\n";

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values(Target{"spectrs", SpectrsOneInput},
                                            Target{"tokens", TokensOneInput}, Target{"iv_csv", IvCsvOneInput},
                                            Target{"iv_dat", IvDatOneInput},
-                                           Target{"line_table", LineTableOneInput}),
+                                           Target{"line_table", LineTableOneInput},
+                                           Target{"probe", ProbeOneInput}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
