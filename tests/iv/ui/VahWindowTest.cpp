@@ -631,6 +631,8 @@ TEST_F(VahWindowTest, TheStatusLineSaysWhatEveryCommandDid) {
       {"reflect", [&] { w.N14Click(); }, "Кривые развёрнуты"},
       {"log y", [&] { w.Y1Click(); }, "Ось Y логарифмическая, удалено точек с y < 0: "},
       {"remove a curve", [&] { w.ChartVAHClickSeries(0, Qt::RightButton); }, "Удалена кривая «run7»"},
+      {"all sweeps", [&] { w.NAllSweepsClick(); }, "Подъёмы записей усредняются"},
+      {"first sweep", [&] { w.NAllSweepsClick(); }, "Берётся первый подъём записи"},
       {"clear", [&] { w.N8Click(); }, "График очищен"},
   };
   std::string last = loaded;
