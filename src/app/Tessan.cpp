@@ -455,6 +455,7 @@ void TFrmMAIN::N14Click() {
     lambdas.push_back(ParseNumber(ValueListSpectr->Value(j)));
     lines.push_back(j);
   }
+  std::vector<NonFiniteLines> nonFinite;
   for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
     const ChartSeries& s = ChartOut->Series(i);
     PeakIndexRec rec;
@@ -464,11 +465,17 @@ void TFrmMAIN::N14Click() {
     }
     rec.SeriesTag = s.Tag();
     ws.PeakIndexList.push_back(std::move(rec));
+    if (const std::vector<int> bad = LinesWithNonFiniteSamples(s.Xs(), s.Ys(), lambdas, ws.PeakTolerance);
+        !bad.empty()) {
+      nonFinite.push_back({s.Title(), {}});
+      for (int j : bad) nonFinite.back().lines.push_back(lines[static_cast<size_t>(j)]);
+    }
   }
   ChartOut->Repaint();
   BuildCurvePeaks();
   PruneStatRows();
   RefreshStats();
+  if (!nonFinite.empty()) Prompts::Current().Message(NonFiniteSamplesMessage(nonFinite), MessageIcon::Warning);
 }
 
 void TFrmMAIN::BuildCurvePeaks() {
@@ -604,7 +611,9 @@ void TFrmMAIN::LoadLineTable() {
 void TFrmMAIN::SaveLineTable() {
   // A table file that could not be read whole is kept aside before it is replaced, so the
   // lines after the bad one are not lost; without that copy it is not replaced at all.
-  lineTableFile_.Save([&] { SaveLineTableFile(kLineTableFile, ValueListSpectr->Values()); });
+  const std::string notice =
+      lineTableFile_.Save([&] { SaveLineTableFile(kLineTableFile, ValueListSpectr->Values()); });
+  if (!notice.empty()) Prompts::Current().Message(notice, MessageIcon::Information);
 }
 
 bool TFrmMAIN::ValueListSpectrKeyPress(QChar c) {

@@ -68,8 +68,15 @@ std::vector<std::string> BatchPeaksLines(const BatchResult& r);
 std::vector<std::string> BatchPeaksForOriginLines(const BatchResult& r);
 std::vector<std::string> BatchCurvesLines(const BatchResult& r);
 
+// The names of the files a run writes (Fits.csv or Fits.json, not both).
+const std::vector<std::string>& BatchOutputNames();
+
 // Writes the four files into `folder`: Peaks.txt, PeaksForOrigin.txt, Curves.txt and Fits.csv
-// (Fits.json with json); returns their paths.
+// (Fits.json with json), all of them or none: a failure (a full disk, a file-size limit, a
+// file that cannot be replaced, a folder that takes no new file) leaves the files that were
+// there as they were and no temporary file behind, and raises EInOutError naming the file.
+// Temporary files of these names left by a run that was killed are removed first. Returns
+// the paths.
 std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json);
 
 }  // namespace varnel

@@ -3,6 +3,7 @@
 #include "charttools/SeriesAdapters.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
+#include "text/AtomicWrite.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 
@@ -33,15 +34,9 @@ std::string PointsCsvText(const TPointVector& points) {
 }
 
 void SavePointsCsv(const TPointVector& points, const std::string& stem, const std::string& suffix) {
-  WriteFileAtomic(stem + suffix + ".csv", PointsCsvText(points));
-}
-
-std::string SafeFileTitle(const std::string& title) {
-  if (title == "." || title == "..") return "_";
-  std::string out = title;
-  for (char& ch : out)
-    if (ch == '/' || ch == '\\' || ch == '\0') ch = '_';
-  return out;
+  // The name comes from a series title, not from the user: a link at it is replaced, never
+  // written through.
+  WriteFileAtName(stem + suffix + ".csv", PointsCsvText(points));
 }
 
 void SaveChartSeriesCsv(const Chart& chart, const std::string& suffix) {
@@ -50,11 +45,21 @@ void SaveChartSeriesCsv(const Chart& chart, const std::string& suffix) {
     Prompts::Current().Message(kNoFolderMessage, MessageIcon::Information);
     return;
   }
+  std::vector<std::string> titles;
+  for (int i = 0; i < chart.SeriesCount(); ++i) titles.push_back(chart.Series(i).Title());
+  const std::vector<std::string> names = SeriesFileNames(titles, suffix);
+  std::string numbered;
   for (int i = 0; i < chart.SeriesCount(); ++i) {
-    const ChartSeries& s = chart.Series(i);
-    SavePointsCsv(GetSeriesPoints(s), folder + "/" + SafeFileTitle(s.Title()), suffix);
+    const auto k = static_cast<size_t>(i);
+    WriteFileAtName(folder + "/" + names[k], PointsCsvText(GetSeriesPoints(chart.Series(i))));
+    if (names[k] != SafeFileTitle(titles[k]) + suffix + ".csv") numbered += "\n" + names[k];
   }
-  Prompts::Current().Message(kSavedMessage, MessageIcon::Information);
+  if (numbered.empty())
+    Prompts::Current().Message(kSavedMessage, MessageIcon::Information);
+  else
+    Prompts::Current().Message(std::string(kSavedMessage) +
+                                   "\nСерии с повторяющимися названиями записаны в файлы с номерами:" + numbered,
+                               MessageIcon::Information);
 }
 
 }  // namespace varnel

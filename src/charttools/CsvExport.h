@@ -4,6 +4,7 @@
 #include <string>
 
 #include "charttools/LineFit.h"
+#include "charttools/SeriesFileNames.h"
 
 namespace varnel {
 
@@ -20,13 +21,11 @@ std::string PointsCsvText(const TPointVector& points);
 // Writes stem + suffix + ".csv", replacing any file of that name atomically.
 void SavePointsCsv(const TPointVector& points, const std::string& stem, const std::string& suffix);
 
-// The file-name part made from a series title: path separators and NUL become "_", and
-// "." or ".." becomes "_", so that no title can place a file outside the chosen folder.
-std::string SafeFileTitle(const std::string& title);
-
 // Asks for a folder and writes every series of the chart (data, fit lines and hidden ones
-// alike) as <folder>/<title><suffix>.csv; tells the user the outcome. A file that cannot
-// be written raises the input/output error and stops the export at that series.
+// alike) as <folder>/<title><suffix>.csv, each series to a file of its own (SeriesFileNames:
+// a repeated title gets a numbered name, which the final message lists); tells the user the
+// outcome. A file that cannot be written raises the input/output error and stops the export
+// at that series, before any success is told.
 void SaveChartSeriesCsv(const Chart& chart, const std::string& suffix);
 
 }  // namespace varnel
