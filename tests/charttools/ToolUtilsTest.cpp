@@ -351,13 +351,46 @@ TEST_F(ExportTest, WritesOneFilePerSeriesNamedByTitleAndSuffix) {
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
 }
 
-TEST_F(ExportTest, TheLaterOfTwoSameTitlesWins) {
+TEST(SeriesFileNames, EverySeriesGetsAFileOfItsOwn) {
+  struct Case {
+    std::vector<std::string> titles;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {{"probe1", "", "fit"}, {"probe1_SVD.csv", "_SVD.csv", "fit_SVD.csv"}},
+      {{"twin", "twin", "twin"}, {"twin_SVD.csv", "twin (2)_SVD.csv", "twin (3)_SVD.csv"}},
+      // A number is never a name another series has by its own title.
+      {{"a", "a", "a (2)"}, {"a_SVD.csv", "a (3)_SVD.csv", "a (2)_SVD.csv"}},
+      // Titles that differ only in what a file name cannot hold still get two files.
+      {{"x/y", "x_y"}, {"x_y_SVD.csv", "x_y (2)_SVD.csv"}},
+      {{".", ".."}, {"__SVD.csv", "_ (2)_SVD.csv"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SeriesFileNames(c.titles, "_SVD"), c.names) << c.titles[0];
+}
+
+TEST_F(ExportTest, TwoSeriesOfOneTitleGetTwoFilesAndTheMessageSaysWhich) {
   AddCurve(chart, SeriesKind::FastLine, "twin", {1}, {1});
   AddCurve(chart, SeriesKind::FastLine, "twin", {2}, {2});
   prompts.folders.push_back(dir.Path());
   SaveChartSeriesCsv(chart, "_SVD");
-  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"twin_SVD.csv"});
-  EXPECT_EQ(TempDir::Read(dir.File("twin_SVD.csv")), " 2.00000000000000E+0000, 2.00000000000000E+0000\r\n");
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"twin (2)_SVD.csv", "twin_SVD.csv"}));
+  EXPECT_EQ(TempDir::Read(dir.File("twin_SVD.csv")), " 1.00000000000000E+0000, 1.00000000000000E+0000\r\n");
+  EXPECT_EQ(TempDir::Read(dir.File("twin (2)_SVD.csv")), " 2.00000000000000E+0000, 2.00000000000000E+0000\r\n");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            "Данные успешно сохранены!\nСерии с повторяющимися названиями записаны в файлы с номерами:\n"
+            "twin (2)_SVD.csv");
+}
+
+TEST_F(ExportTest, ALinkUnderASeriesFileNameIsReplacedAndItsTargetLeftAlone) {
+  AddCurve(chart, SeriesKind::FastLine, "first", {1}, {1});
+  const std::string victim = dir.Write("victim.txt", "precious");
+  fs::create_symlink(victim, dir.File("first_SVD.csv"));
+  prompts.folders.push_back(dir.Path());
+  SaveChartSeriesCsv(chart, "_SVD");
+  EXPECT_EQ(TempDir::Read(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir.File("first_SVD.csv")));
+  EXPECT_EQ(TempDir::Read(dir.File("first_SVD.csv")), " 1.00000000000000E+0000, 1.00000000000000E+0000\r\n");
 }
 
 TEST_F(ExportTest, ACancelledPickerWritesNothing) {
