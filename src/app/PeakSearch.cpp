@@ -160,7 +160,8 @@ std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<con
   // The search runs over the finite samples alone; their indices are mapped back.
   std::vector<double> fx, fy;
   std::vector<int> index;
-  if (!AllSamplesFinite(x, y)) {
+  const bool passOver = !AllSamplesFinite(x, y);
+  if (passOver) {
     for (size_t k = 0; k < n; ++k)
       if (std::isfinite(x[k]) && std::isfinite(y[k])) {
         fx.push_back(x[k]);
@@ -173,7 +174,7 @@ std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<con
   std::vector<LinePeak> out;
   for (size_t j = 0; j < lambdas.size(); ++j) {
     const int p = find(x, y, lambdas[j], tolerance);
-    if (p >= 0) out.push_back({static_cast<int>(j), index.empty() ? p : index[static_cast<size_t>(p)]});
+    if (p >= 0) out.push_back({static_cast<int>(j), passOver ? index[static_cast<size_t>(p)] : p});
   }
   return out;
 }
