@@ -55,8 +55,13 @@ void BM_StandardFit(benchmark::State& state) {
   const GroupRanges ranges;
   for (auto _ : state) {
     for (const TemperatureCurve& c : curves) {
-      StandardFitLines lines = StandardFit(c.x, c.y, ranges);
-      benchmark::DoNotOptimize(lines.Hot.y.data());
+      // What "Стандартная обработка МНК" computes for one curve: two fits and their lines.
+      const TLineFit cold = FitCurveRange(c.x, c.y, ranges.ColdFrom, ranges.ColdTo);
+      const TLineFit hot = FitCurveRange(c.x, c.y, ranges.HotFrom, ranges.HotTo);
+      XYSeries coldLine = MakeFitLine(kColdFitPrefix, cold, c.x, ranges.ColdFrom, ranges.ColdTo);
+      XYSeries hotLine = MakeFitLine(kHotFitPrefix, hot, c.x, ranges.HotFrom, ranges.HotTo);
+      benchmark::DoNotOptimize(coldLine.y.data());
+      benchmark::DoNotOptimize(hotLine.y.data());
     }
   }
   state.counters["spectra"] = kSpectra;
@@ -67,7 +72,7 @@ void BM_WholeCurveFit(benchmark::State& state) {
   const auto& curves = SharedCurves();
   for (auto _ : state) {
     for (const TemperatureCurve& c : curves) {
-      FitLine line = WholeCurveFit(c.x, c.y);
+      XYSeries line = MakeFitLine(kWholeFitPrefix, FitCurveRange(c.x, c.y, 1, c.Count()), c.x, 1, c.Count());
       benchmark::DoNotOptimize(line.y.data());
     }
   }

@@ -10,7 +10,7 @@
 
 #include "BandPeaks.h"
 #include "app/Workspace.h"
-#include "curves/CalcCurve.h"
+#include "curves/ui/CalcCurve.h"
 #include "curves/Coeffs.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "charttools/LineFit.h"
-#include "iv/VAH_tool.h"
+#include "iv/ui/VAH_tool.h"
 #include "iv/savgol.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"

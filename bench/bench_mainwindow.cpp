@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/PeakSearch.h"
-#include "app/Startup.h"
-#include "app/Tessan.h"
+#include "app/ui/Startup.h"
+#include "app/ui/Tessan.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
 #include "support/SpectrsWriter.h"
@@ -141,9 +141,9 @@ void BM_LabelDragMouseMove(benchmark::State& state) {
   }
   w.N14Click();
   w.ChartOut->RepaintNow();
-  w.ws.MarkMoving = true;
-  w.ws.MovingSeries = 50;
-  w.ws.MovingPoint = w.ws.PeakIndexList[50].Indices[0];
+  w.state.MarkMoving = true;
+  w.state.MovingSeries = 50;
+  w.state.MovingPoint = w.ws.PeakIndexList[50].Indices[0];
   const QRect r = w.ChartOut->PlotRect();
   int x = r.left() + r.width() / 3;
   for (auto _ : state) {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/Tessan.h"
+#include "app/ui/Startup.h"
+#include "app/ui/Tessan.h"
 #include "platform/Chart.h"
 #include "platform/ChartPicture.h"
 #include "platform/PictureFile.h"

@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Startup.h"
-#include "app/Tessan.h"
+#include "app/ui/Startup.h"
+#include "app/ui/Tessan.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
 #include "platform/StringGrid.h"

@@ -19,7 +19,7 @@ void FilteredCsvOneInput(Bytes data) {
   long long lines = 0;  // lines after the first: LF-ended, and a last one without LF
   for (char c : text) lines += c == '\n';
   if (!text.empty() && text.back() != '\n') ++lines;
-  IvPoints p;
+  XYPoints p;
   try {
     p = ParseFilteredText(text);
   } catch (const EConvertError& e) {
@@ -37,7 +37,7 @@ void FilteredCsvOneInput(Bytes data) {
     FUZZ_CHECK(static_cast<double>(static_cast<float>(p.x[i])) == p.x[i]);
     written.push_back({p.x[i], p.y[i]});
   }
-  IvPoints back;
+  XYPoints back;
   try {
     back = ParseFilteredText(PointClassListText(written));
   } catch (const std::exception&) {

@@ -1,5 +1,7 @@
 #include "app/PeakSearch.h"
 
+#include "text/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -132,7 +134,8 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
         });
     // The window's first point has its own test, which keeps the loop above branch-free.
     const bool firstIsPeak = yb[start] > kStartPrev && !(yb[start + 1] > yb[start]);
-    if (firstIsPeak && yb[start] > kFloor && (best == -1 || !(yb[best] > yb[start]))) best = static_cast<long>(start);
+    if (firstIsPeak && yb[start] > kFloor && (best == -1 || !(yb[best] > yb[start])))
+      best = static_cast<long>(start);
   }
   if (best == -1) {
     // Second pass: the highest point strictly inside the window.
@@ -177,6 +180,36 @@ std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<con
     if (p >= 0) out.push_back({static_cast<int>(j), passOver ? index[static_cast<size_t>(p)] : p});
   }
   return out;
+}
+
+ActiveLines ParseActiveLines(const std::vector<std::string>& values, int first, int last, char sep) {
+  ActiveLines out;
+  for (int j = first; j <= last; ++j) {
+    const bool inTable = j >= 1 && j <= static_cast<int>(values.size());
+    out.lambdas.push_back(ParseNumber(inTable ? values[static_cast<size_t>(j - 1)] : std::string(), sep));
+    out.lines.push_back(j);
+  }
+  return out;
+}
+
+PeakIndexRec FindPeakIndices(std::span<const double> x, std::span<const double> y, const ActiveLines& lines,
+                             double tolerance) {
+  PeakIndexRec rec;
+  for (const LinePeak& p : FindSpectrumPeaks(x, y, lines.lambdas, tolerance)) {
+    rec.Indices.push_back(p.point);
+    rec.Lines.push_back(lines.lines[static_cast<size_t>(p.line)]);
+  }
+  return rec;
+}
+
+CurvePeaks PeaksAt(std::span<const double> x, std::span<const double> y, const PeakIndexRec& rec) {
+  CurvePeaks cp;
+  cp.points.reserve(rec.Indices.size());
+  for (size_t j = 0; j < rec.Indices.size(); ++j) {
+    const auto k = static_cast<size_t>(rec.Indices[j]);
+    cp.points.push_back({x[k], y[k], rec.Lines[j]});
+  }
+  return cp;
 }
 
 std::vector<int> LinesWithNonFiniteSamples(std::span<const double> x, std::span<const double> y,

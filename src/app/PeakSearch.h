@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/PeakRecords.h"
+
 namespace varnel {
 
 // The index of the peak of the points (x ascending) for the line at lambda within
@@ -28,6 +30,25 @@ using LinePeakFinder = int (*)(std::span<const double>, std::span<const double>,
 std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<const double> y,
                                         std::span<const double> lambdas, double tolerance,
                                         LinePeakFinder find = FindLinePeak);
+
+// The lines a peak search looks for: the wavelength and the line-table row of each line of
+// the active range, in line order.
+struct ActiveLines {
+  std::vector<double> lambdas;
+  std::vector<int> lines;
+};
+// Lines first..last (from 1) of a line table whose wavelength texts are `values`, every one
+// parsed (with the decimal separator `sep`) before any spectrum is searched; a row beyond
+// the table reads as an empty text and raises the conversion error as one.
+ActiveLines ParseActiveLines(const std::vector<std::string>& values, int first, int last, char sep);
+
+// The peak search over one spectrum (x ascending): a point index and a line-table row per
+// active line that has a peak, in line order. SeriesTag is left 0 for the caller.
+PeakIndexRec FindPeakIndices(std::span<const double> x, std::span<const double> y, const ActiveLines& lines,
+                             double tolerance);
+// A spectrum's peaks at the point indices of `rec` (valid indices of x and y), keyed by the
+// lines of `rec`. Title and colour are left for the caller.
+CurvePeaks PeaksAt(std::span<const double> x, std::span<const double> y, const PeakIndexRec& rec);
 
 // True when every x and y is finite.
 bool AllSamplesFinite(std::span<const double> x, std::span<const double> y);

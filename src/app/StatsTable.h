@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Workspace.h"
+#include "app/PeakRecords.h"
 
 namespace varnel {
 

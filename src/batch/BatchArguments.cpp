@@ -7,10 +7,7 @@
 #include <sstream>
 
 #include "text/NumberText.h"
-
-#ifndef VARNEL_VERSION
-#define VARNEL_VERSION "0"
-#endif
+#include "text/Version.h"
 
 namespace varnel {
 
@@ -100,7 +97,7 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
       "таблицу "
       "результатов аппроксимации Fits.csv (или Fits.json).",
       "varnel-batch"};
-  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + VARNEL_VERSION);
+  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + ProgramVersion());
   app.add_option("files", c.Files, "файлы спектров (*.txt) и контейнеры спектров (*.spectrs)")
       ->required()
       ->type_name("ФАЙЛ...");

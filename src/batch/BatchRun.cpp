@@ -14,27 +14,18 @@
 #include "app/PeakFiles.h"
 #include "app/PeakSearch.h"
 #include "app/SpectrumFiles.h"
+#include "charttools/XYSeries.h"
 #include "container/SpectrsReader.h"
 #include "curves/CurvesFile.h"
 #include "text/AtomicWrite.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 
-#ifndef VARNEL_VERSION
-#define VARNEL_VERSION "0"
-#endif
-
 namespace varnel {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  const fs::path p = fs::absolute(path, ec);
-  return ec ? path : p.lexically_normal().string();
-}
 
 // Runs body(0) .. body(n - 1) on `jobs` threads; the calling thread reports `tick(done)`
 // about ten times a second until all are done. `stop` makes the threads take no new items.
@@ -72,28 +63,8 @@ void ParallelFor(size_t n, int jobs, const std::atomic<bool>& stop, Body body,
   if (tick) tick(done);
 }
 
-// The points of one spectrum in the order the chart keeps them: ascending x, equal x in
-// the order they came.
-void SortByX(std::vector<double>& x, std::vector<double>& y) {
-  const size_t n = std::min(x.size(), y.size());
-  x.resize(n);
-  y.resize(n);
-  if (std::is_sorted(x.begin(), x.end())) return;
-  std::vector<size_t> idx(n);
-  std::iota(idx.begin(), idx.end(), size_t{0});
-  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return x[a] < x[b]; });
-  std::vector<double> nx(n), ny(n);
-  for (size_t i = 0; i < n; ++i) {
-    nx[i] = x[idx[i]];
-    ny[i] = y[idx[i]];
-  }
-  x.swap(nx);
-  y.swap(ny);
-}
-
 struct Setup {
-  std::vector<double> lambdas;
-  std::vector<int> lines;
+  ActiveLines lines;
   TCoeffTable coeffs;
 };
 
@@ -122,10 +93,10 @@ std::string RangesText(const GroupRanges& g) {
 // peak. Empty when there are none.
 std::string NonFiniteSamplesText(const Setup& setup, const BatchSettings& s, const std::vector<double>& x,
                                  const std::vector<double>& y) {
-  const std::vector<int> bad = LinesWithNonFiniteSamples(x, y, setup.lambdas, s.Tolerance);
+  const std::vector<int> bad = LinesWithNonFiniteSamples(x, y, setup.lines.lambdas, s.Tolerance);
   if (bad.empty()) return {};
   std::vector<int> lines;
-  for (int j : bad) lines.push_back(setup.lines[static_cast<size_t>(j)]);
+  for (int j : bad) lines.push_back(setup.lines.lines[static_cast<size_t>(j)]);
   return "в окне пика (" + LineNumbersText(lines) +
          ") есть отсчёты, не являющиеся числами (NaN или бесконечность)";
 }
@@ -134,11 +105,8 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
                               const std::vector<double>& x, const std::vector<double>& y) {
   BatchSpectrum out;
   out.File = std::move(file);
+  out.Peaks = PeaksAt(x, y, FindPeakIndices(x, y, setup.lines, s.Tolerance));
   out.Peaks.Title = std::move(title);
-  for (const LinePeak& p : FindSpectrumPeaks(x, y, setup.lambdas, s.Tolerance)) {
-    const auto k = static_cast<size_t>(p.point);
-    out.Peaks.points.push_back({x[k], y[k], setup.lines[static_cast<size_t>(p.line)]});
-  }
   out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs);
   const GroupRanges& g = s.Groups;
   if (!RangesAcceptable(g, out.Curve.Count()))
@@ -166,10 +134,7 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
   if (s.RangeFirst < 1 || s.RangeFirst > s.RangeLast || s.RangeLast > count)
     throw BatchError("диапазон линий " + FormatInteger(s.RangeFirst) + "-" + FormatInteger(s.RangeLast) +
                      " не лежит в таблице линий из " + FormatInteger(count) + " строк");
-  for (int j = s.RangeFirst; j <= s.RangeLast; ++j) {
-    setup.lambdas.push_back(ParseNumber(values[static_cast<size_t>(j - 1)], '.'));
-    setup.lines.push_back(j);
-  }
+  setup.lines = ParseActiveLines(values, s.RangeFirst, s.RangeLast, '.');
   if (!FileExists(s.CoeffsFile)) throw BatchError(s.CoeffsFile + ": файл коэффициентов не найден");
   try {
     LoadCoeffs(s.CoeffsFile, setup.coeffs);
@@ -180,19 +145,8 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
     throw BatchError("группы точек " + RangesText(s.Groups) + " заданы неверно: нужно 1 <= от <= до");
   if (!(s.Tolerance > 0)) throw BatchError("погрешность пиков должна быть больше нуля");
 
-  prov.Version = VARNEL_VERSION;
-  prov.Date = ProvenanceNow();
-  prov.LineTable = Absolute(s.LineTable);
-  prov.CoeffsFile = Absolute(s.CoeffsFile);
-  prov.Tolerance = s.Tolerance;
-  prov.RangeFirst = s.RangeFirst;
-  prov.RangeLast = s.RangeLast;
-  prov.Groups = s.Groups;
-  for (int j = s.RangeFirst; j <= s.RangeLast; ++j) {
-    const TCoeffInfo c =
-        j <= setup.coeffs.CoeffCount() ? setup.coeffs.Coeffs[static_cast<size_t>(j - 1)] : TCoeffInfo{};
-    prov.Lines.push_back({j, values[static_cast<size_t>(j - 1)], c});
-  }
+  prov = MakeFitProvenance(s.LineTable, s.CoeffsFile, s.Tolerance, s.RangeFirst, s.RangeLast, s.Groups,
+                           values, &setup.coeffs);
   return setup;
 }
 
@@ -265,7 +219,7 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
       if (task.curve < 0) {
         title = fs::path(file).filename().string();
         TextFileReader(file).ReadPairs(x, y);
-        SortByX(x, y);
+        StableOrderByX(x, y);
         out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
       } else {
         const TSpectrsReader& reader = *readers[task.file];
@@ -289,7 +243,7 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
             continue;
           }
           DropNonFiniteSamples(x, y);
-          SortByX(x, y);
+          StableOrderByX(x, y);
           out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
         }
       }

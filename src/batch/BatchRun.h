@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Workspace.h"
+#include "app/PeakRecords.h"
 #include "curves/Coeffs.h"
 #include "curves/CurvePoints.h"
 #include "curves/FitTable.h"

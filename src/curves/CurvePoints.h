@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Workspace.h"
+#include "app/PeakRecords.h"
+#include "charttools/XYSeries.h"
 #include "curves/Coeffs.h"
 #include "text/Errors.h"
 
@@ -13,9 +14,8 @@ namespace varnel {
 
 // The points of one curve in the order the curves chart keeps them (ascending x, equal x in
 // line order), each with the 1-based line-table row it came from.
-struct TemperatureCurve {
-  std::vector<double> x;  // F of the line
-  std::vector<double> y;  // Ln Z
+// x is F of the line, y is Ln Z.
+struct TemperatureCurve : XYPoints {
   std::vector<int> line;  // line-table row of the point
   int Count() const { return static_cast<int>(x.size()); }
 };

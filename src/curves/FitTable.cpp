@@ -2,9 +2,11 @@
 
 #include <charconv>
 #include <ctime>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "text/NumberText.h"
+#include "text/Version.h"
 
 namespace varnel {
 
@@ -113,6 +115,36 @@ std::string ProvenanceNow() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
   return buf;
+}
+
+namespace {
+std::string AbsolutePath(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+}  // namespace
+
+FitProvenance MakeFitProvenance(const std::string& lineTableFile, const std::string& coeffsFile,
+                                double tolerance, int rangeFirst, int rangeLast, const GroupRanges& groups,
+                                const std::vector<std::string>& lineValues, const TCoeffTable* coeffs) {
+  FitProvenance p;
+  p.Version = ProgramVersion();
+  p.Date = ProvenanceNow();
+  p.LineTable = AbsolutePath(lineTableFile);
+  p.CoeffsFile = AbsolutePath(coeffsFile);
+  p.Tolerance = tolerance;
+  p.RangeFirst = rangeFirst;
+  p.RangeLast = rangeLast;
+  p.Groups = groups;
+  for (int j = rangeFirst; j <= rangeLast; ++j) {
+    ProvenanceLine l{j, {}, {}};
+    if (j >= 1 && j <= static_cast<int>(lineValues.size()))
+      l.Wavelength = lineValues[static_cast<size_t>(j - 1)];
+    if (coeffs && j >= 1 && j <= coeffs->CoeffCount()) l.Coeff = coeffs->Coeffs[static_cast<size_t>(j - 1)];
+    p.Lines.push_back(std::move(l));
+  }
+  return p;
 }
 
 std::string FitTableCsv(const FitProvenance& prov, std::span<const FitTableRow> rows) {

@@ -66,6 +66,14 @@ struct FitProvenance {
 // The current UTC time as FitProvenance::Date holds it.
 std::string ProvenanceNow();
 
+// The provenance of fits made now, by this program: the absolute paths of the line table and
+// the coefficients file, the tolerance, the active line range and the groups, and for each
+// line of the range its wavelength text from `lineValues` (empty beyond them) and its row of
+// `coeffs` (zeros beyond it, or without a table).
+FitProvenance MakeFitProvenance(const std::string& lineTableFile, const std::string& coeffsFile,
+                                double tolerance, int rangeFirst, int rangeLast, const GroupRanges& groups,
+                                const std::vector<std::string>& lineValues, const TCoeffTable* coeffs);
+
 // The CSV file, UTF-8 with CR LF: "#" lines of provenance, the header, one line per row.
 // Numbers with "." and up to 17 significant digits (enough to read back the same double);
 // fields holding a comma, a quote or a line end are quoted.

@@ -48,36 +48,19 @@ std::string FitLineTitle(std::string_view prefix, const TLineFit& fit) {
   return title;
 }
 
-FitLine MakeFitLine(std::string_view prefix, const TLineFit& fit, std::span<const double> xs, int first,
-                    int last) {
-  FitLine line;
+XYSeries MakeFitLine(std::string_view prefix, const TLineFit& fit, std::span<const double> xs, int first,
+                     int last) {
+  XYSeries line;
   if (first == 1 && last == 0) {
-    line.Title = std::string(prefix) + std::string(kNoPointsFitText);
+    line.title = std::string(prefix) + std::string(kNoPointsFitText);
     return line;
   }
   if (!ValidStretch(xs.size(), first, last)) throw EArgumentError("bad borders");
-  line.Title = FitLineTitle(prefix, fit);
+  line.title = FitLineTitle(prefix, fit);
   line.x.assign(xs.begin() + (first - 1), xs.begin() + last);
   line.y.reserve(line.x.size());
   for (double x : line.x) line.y.push_back(fit.A * x + fit.B);
   return line;
-}
-
-StandardFitLines StandardFit(std::span<const double> xs, std::span<const double> ys, const GroupRanges& r) {
-  const TLineFit cold = FitCurveRange(xs, ys, r.ColdFrom, r.ColdTo);
-  const TLineFit hot = FitCurveRange(xs, ys, r.HotFrom, r.HotTo);
-  return {MakeFitLine(kColdFitPrefix, cold, xs, r.ColdFrom, r.ColdTo),
-          MakeFitLine(kHotFitPrefix, hot, xs, r.HotFrom, r.HotTo)};
-}
-
-FitLine HotGroupFit(std::span<const double> xs, std::span<const double> ys, const GroupRanges& r) {
-  return MakeFitLine(kHotFitPrefix, FitCurveRange(xs, ys, r.HotFrom, r.HotTo), xs, r.HotFrom, r.HotTo);
-}
-
-FitLine WholeCurveFit(std::span<const double> xs, std::span<const double> ys) {
-  const int n = static_cast<int>(std::min(xs.size(), ys.size()));
-  if (n == 0) return MakeFitLine(kWholeFitPrefix, TLineFit{}, xs, 1, 0);
-  return MakeFitLine(kWholeFitPrefix, FitCurveRange(xs, ys, 1, n), xs, 1, n);
 }
 
 }  // namespace varnel

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "charttools/LineFit.h"
+#include "charttools/XYSeries.h"
 
 namespace varnel {
 
@@ -37,12 +38,6 @@ struct GroupRanges {
 // chart holds a series (firstSeriesPoints = its point count), both groups end within it.
 bool RangesAcceptable(const GroupRanges& r, std::optional<int> firstSeriesPoints);
 
-// A fit line computed off the chart: its title and its points.
-struct FitLine {
-  std::string Title;
-  std::vector<double> x, y;
-};
-
 // Points first..last (from 1) of a curve rounded to 32-bit floats, as a fit sees them; raises
 // "bad borders" when the stretch is not within the curve.
 TPointArr CurveRangePoints(std::span<const double> xs, std::span<const double> ys, int first, int last);
@@ -60,17 +55,7 @@ std::string FitLineTitle(std::string_view prefix, const TLineFit& fit);
 // (x, A*x + B) per fitted point, and its title. The empty stretch 1..0 (a curve without
 // points, which no fit touched) gives a line without points titled prefix + kNoPointsFitText;
 // another stretch outside xs raises "bad borders".
-FitLine MakeFitLine(std::string_view prefix, const TLineFit& fit, std::span<const double> xs, int first,
-                    int last);
-
-// What the three fit commands draw for one curve. Errors of the fits ("bad borders", a value
-// beyond the float range) come before any title error; a caller that must tell them apart
-// fits with FitCurveRange or the chart's fits and then calls MakeFitLine.
-struct StandardFitLines {
-  FitLine Cold, Hot;
-};
-StandardFitLines StandardFit(std::span<const double> xs, std::span<const double> ys, const GroupRanges& r);
-FitLine HotGroupFit(std::span<const double> xs, std::span<const double> ys, const GroupRanges& r);
-FitLine WholeCurveFit(std::span<const double> xs, std::span<const double> ys);
+XYSeries MakeFitLine(std::string_view prefix, const TLineFit& fit, std::span<const double> xs, int first,
+                     int last);
 
 }  // namespace varnel

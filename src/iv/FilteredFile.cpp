@@ -8,8 +8,8 @@
 
 namespace varnel {
 
-IvPoints ParseFilteredText(std::string_view all) {
-  IvPoints p;
+XYPoints ParseFilteredText(std::string_view all) {
+  XYPoints p;
   p.x.reserve(all.size() / 48 + 1);
   p.y.reserve(all.size() / 48 + 1);
   // A line ends at LF (a CR before it is dropped); a final line end starts no further line.
@@ -35,7 +35,7 @@ IvPoints ParseFilteredText(std::string_view all) {
   return p;
 }
 
-std::optional<IvPoints> ReadFilteredFile(const std::string& filename) {
+std::optional<XYPoints> ReadFilteredFile(const std::string& filename) {
   if (!FileExists(filename)) return std::nullopt;
   try {
     return ParseFilteredText(ReadWholeFile(filename));

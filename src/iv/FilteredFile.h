@@ -14,9 +14,9 @@ namespace varnel {
 // number raises the conversion error naming its text, and no points are returned. The
 // series' title is RecordingTitle(filename, IvRecordingKind::Csv) and its tag kIvFilteredTag.
 // Errors carry the file and, for a field, its line (ErrorPlace).
-std::optional<IvPoints> ReadFilteredFile(const std::string& filename);
+std::optional<XYPoints> ReadFilteredFile(const std::string& filename);
 
 // The points of a filtered file's text, by the same rules; a bad field's error carries its line.
-IvPoints ParseFilteredText(std::string_view text);
+XYPoints ParseFilteredText(std::string_view text);
 
 }  // namespace varnel

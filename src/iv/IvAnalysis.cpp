@@ -58,7 +58,7 @@ double TheoryMaxY() {
 
 }  // namespace
 
-std::string FitLineTitle(double a, double b, double err) {
+std::string IvFitLineTitle(double a, double b, double err) {
   return "y=Ax+B; A= " + FormatGeneral(a, 4, 5) + "  B= " + FormatGeneral(b, 4, 5) +
          " err= " + FormatGeneral(err, 4, 5);
 }
@@ -75,13 +75,26 @@ std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves) {
     CheckFinite(fit.A);
     CheckFinite(fit.B);
     CheckFinite(fit.Err);
-    IvCurve line{static_cast<int>(i), FitLineTitle(fit.A, fit.B, fit.Err), {c.x.begin(), c.x.end()}, {}};
+    IvCurve line;
+    line.source = static_cast<int>(i);
+    line.title = IvFitLineTitle(fit.A, fit.B, fit.Err);
+    line.x.assign(c.x.begin(), c.x.end());
     line.y.resize(line.x.size());
     for (size_t k = 0; k < line.x.size(); ++k) line.y[k] = fit.A * line.x[k] + fit.B;
     CheckAllFinite(line.y);
     out.push_back(std::move(line));
   }
   return out;
+}
+
+IvCurve SGFilterAndSecondDerive(const IvCurveView& series, int window_size, int degree, int order,
+                                TPointArr& scratch) {
+  IvCurve d;
+  d.title = std::string(series.title);
+  SinglePoints(series, scratch);
+  d.y = SavGolDerive(scratch, window_size, degree, order);
+  d.x.assign(series.x.begin(), series.x.end());
+  return d;
 }
 
 std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order,
@@ -97,12 +110,8 @@ std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int orde
   TPointArr points;
   for (size_t i = 0; i < curves.size(); ++i) {
     if (progress) progress(i, curves.size());
-    const IvCurveView& c = curves[i];
-    IvCurve d{static_cast<int>(i), std::string(c.title), {}, {}};
-    SinglePoints(c, points);
-    d.y = SavGolDerive(points, kIvDeriveWindow, kIvDeriveDegree, order);
-    d.x.assign(c.x.begin(), c.x.end());
-    out.push_back(std::move(d));
+    out.push_back(SGFilterAndSecondDerive(curves[i], kIvDeriveWindow, kIvDeriveDegree, order, points));
+    out.back().source = static_cast<int>(i);
   }
   return out;
 }
@@ -112,7 +121,9 @@ std::vector<IvCurve> ReflectedCurves(std::span<const IvCurveView> curves) {
   out.reserve(curves.size());
   for (size_t i = 0; i < curves.size(); ++i) {
     const IvCurveView& c = curves[i];
-    IvCurve r{static_cast<int>(i), std::string(c.title), {}, {}};
+    IvCurve r;
+    r.source = static_cast<int>(i);
+    r.title = std::string(c.title);
     if (!c.x.empty()) {
       // The negative values at the end go; the first point always stays.
       size_t n = c.x.size() - 1;
@@ -175,17 +186,17 @@ IndexRange TrimRange(std::span<const double> x, double c, double d) {
   return r;
 }
 
-std::optional<IvPoints> TrimCurve(std::span<const double> x, std::span<const double> y, double c, double d) {
+std::optional<XYPoints> TrimCurve(std::span<const double> x, std::span<const double> y, double c, double d) {
   const IndexRange r = TrimRange(x, c, d);
   if (r.first == 0 && r.last == x.size()) return std::nullopt;
-  return IvPoints{{x.begin() + r.first, x.begin() + r.last}, {y.begin() + r.first, y.begin() + r.last}};
+  return XYPoints{{x.begin() + r.first, x.begin() + r.last}, {y.begin() + r.first, y.begin() + r.last}};
 }
 
-std::optional<IvPoints> DropNegativeY(std::span<const double> x, std::span<const double> y) {
+std::optional<XYPoints> DropNegativeY(std::span<const double> x, std::span<const double> y) {
   const auto firstNegative = std::find_if(y.begin(), y.end(), [](double v) { return v < 0; });
   if (firstNegative == y.end()) return std::nullopt;
   const size_t head = static_cast<size_t>(firstNegative - y.begin());
-  IvPoints p;
+  XYPoints p;
   const size_t kept =
       head + static_cast<size_t>(std::count_if(firstNegative, y.end(), [](double v) { return !(v < 0); }));
   p.x.reserve(kept);

@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "charttools/LineFit.h"
+#include "charttools/XYSeries.h"
+
 namespace varnel {
 
 // Tags of the I-V chart's series.
@@ -50,28 +53,20 @@ struct IvCurveView {
   std::span<const double> y;
 };
 
-// A curve computed off the chart from the series at index `source` of the input (-1: none).
-// The window moves x and y into a new series (ChartSeries::AddPoints with rvalues).
-struct IvCurve {
+// A curve computed off the chart, and the index of the input series it came from (-1:
+// none), by which the window gives it its source's colour. The window moves x and y into a
+// new series (ChartSeries::AddPoints with rvalues).
+struct IvCurve : XYSeries {
   int source = -1;
-  std::string title;
-  std::vector<double> x;
-  std::vector<double> y;
 };
 
-// Replacement points of one series.
-struct IvPoints {
-  std::vector<double> x;
-  std::vector<double> y;
-};
-
-// The title of a fit line: "y=Ax+B; A= " A "  B= " B " err= " Err, each value as
+// The title of a "Линейный МНК" line: "y=Ax+B; A= " A "  B= " B " err= " Err, each value as
 // FormatGeneral(v, 4, 5) with the process-wide decimal separator.
-std::string FitLineTitle(double a, double b, double err);
+std::string IvFitLineTitle(double a, double b, double err);
 
 // "Линейный МНК": the least-squares line y = A*x + B of every curve (fitted on the values
 // rounded to 32-bit floats), one point per point of the curve at its exact x, titled with
-// FitLineTitle. An empty curve gets no line, so the result may be shorter than the input.
+// IvFitLineTitle. An empty curve gets no line, so the result may be shorter than the input.
 std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves);
 
 // "Первая производная" (order 1) and "Двойное дифференцирование" (order 2): the
@@ -80,6 +75,12 @@ std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves);
 // before anything is computed; other errors of the derivative propagate. `progress`, when
 // given, is told (done, total) before each curve is worked on.
 using IvProgress = std::function<void(std::size_t done, std::size_t total)>;
+// The derivative of one curve by the Savitzky-Golay filter (window_size, degree, derivative
+// order): a new curve with the source's title and exact x. `scratch` holds the curve's
+// points as 32-bit floats and is reused between calls (fresh memory costs a page fault per
+// page). Errors of the derivative propagate.
+IvCurve SGFilterAndSecondDerive(const IvCurveView& series, int window_size, int degree, int order,
+                                TPointArr& scratch);
 std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order,
                                    const IvProgress& progress = {});
 
@@ -114,10 +115,10 @@ struct IndexRange {
 IndexRange TrimRange(std::span<const double> x, double c, double d);
 // "Обрезать" on one series: nullopt when it keeps every point, else the points it keeps
 // (possibly none), copied in one step.
-std::optional<IvPoints> TrimCurve(std::span<const double> x, std::span<const double> y, double c, double d);
+std::optional<XYPoints> TrimCurve(std::span<const double> x, std::span<const double> y, double c, double d);
 
 // The y axis turns logarithmic: nullopt when no point has a y below 0, else the points whose
 // y is 0 or more, in order (points at exactly 0 stay).
-std::optional<IvPoints> DropNegativeY(std::span<const double> x, std::span<const double> y);
+std::optional<XYPoints> DropNegativeY(std::span<const double> x, std::span<const double> y);
 
 }  // namespace varnel

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "charttools/XYSeries.h"
 #include "platform/Chart.h"
 
 namespace varnel {
@@ -72,16 +73,7 @@ void ChartSeries::AddPoints(std::span<const double> xs, std::span<const double> 
   if (kind_ == SeriesKind::FastLine) return;
   if (std::is_sorted(x_.begin() + static_cast<std::ptrdiff_t>(old > 0 ? old - 1 : 0), x_.end())) return;
   // Rare: points out of order. A stable sort by x keeps equal x in arrival order.
-  std::vector<size_t> idx(x_.size());
-  std::iota(idx.begin(), idx.end(), size_t{0});
-  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return x_[a] < x_[b]; });
-  std::vector<double> nx(idx.size()), ny(idx.size());
-  for (size_t i = 0; i < idx.size(); ++i) {
-    nx[i] = x_[idx[i]];
-    ny[i] = y_[idx[i]];
-  }
-  x_.swap(nx);
-  y_.swap(ny);
+  StableOrderByX(x_, y_);
 }
 
 void ChartSeries::AddPoints(std::vector<double>&& xs, std::vector<double>&& ys) {

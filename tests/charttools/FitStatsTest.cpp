@@ -1,5 +1,5 @@
 // The uncertainties of a straight-line fit against an independent computation: numpy's
-// polyfit with its covariance matrix (tests/core/fit_stats_reference.py prints the table).
+// polyfit with its covariance matrix (tests/charttools/fit_stats_reference.py prints the table).
 #include <gtest/gtest.h>
 
 #include <cmath>

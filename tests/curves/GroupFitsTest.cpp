@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "charttools/SeriesAdapters.h"
 #include "curves/GroupFits.h"
-#include "platform/Chart.h"
 #include "support/ErrorText.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
@@ -82,26 +80,10 @@ TEST(FitCurveRange, FitsTheStretchAndRefusesOneOutsideTheCurve) {
   EXPECT_EQ(ErrorText([&] { FitCurveRange({}, {}, 1, 1); }), "bad borders");
 }
 
-TEST(FitCurveRange, GivesWhatTheChartsFitGivesForTheSameCurve) {
-  // Both round the values to 32-bit floats before fitting, so the numbers are the same.
-  const Curve c = {{0.1, 1.7, 2.9, 4.3, 5.05}, {1.0 / 3, -0.7, 2.2, 1e-3, 7.77}};
-  Chart chart;
-  ChartSeries& s = chart.AddSeries(SeriesKind::Line, "curve");
-  s.AddPoints(c.x, c.y);
-  for (auto [first, last] : {std::pair{1, 5}, std::pair{2, 4}}) {
-    TLineFit onChart;
-    FitSeriesLineRange(chart, 0, first, last, onChart);
-    const TLineFit plain = FitCurveRange(c.x, c.y, first, last);
-    EXPECT_EQ(plain.A, onChart.A);
-    EXPECT_EQ(plain.B, onChart.B);
-    EXPECT_EQ(plain.Err, onChart.Err);
-  }
-}
-
 TEST(MakeFitLine, HasOnePointPerFittedPointOnTheLine) {
   const std::vector<double> xs = {10, 20, 30, 40, 50};
-  const FitLine line = MakeFitLine(kHotFitPrefix, {-0.5, 100, 0}, xs, 2, 4);
-  EXPECT_EQ(line.Title, "II : y=-Ax+B; 1/A= 2  B= 100 err= 0");
+  const XYSeries line = MakeFitLine(kHotFitPrefix, {-0.5, 100, 0}, xs, 2, 4);
+  EXPECT_EQ(line.title, "II : y=-Ax+B; 1/A= 2  B= 100 err= 0");
   EXPECT_EQ(line.x, (std::vector<double>{20, 30, 40}));
   EXPECT_EQ(line.y, (std::vector<double>{90, 85, 80}));
   EXPECT_EQ(ErrorText([&] { MakeFitLine(kHotFitPrefix, {-0.5, 100, 0}, xs, 4, 6); }), "bad borders");
@@ -109,36 +91,37 @@ TEST(MakeFitLine, HasOnePointPerFittedPointOnTheLine) {
 
 TEST(MakeFitLine, ACurveWithoutPointsGetsALineWithoutPoints) {
   // No fit touched the record (its slope is 0), so there is no 1/A to show.
-  const FitLine line = MakeFitLine(kWholeFitPrefix, TLineFit{}, {}, 1, 0);
-  EXPECT_EQ(line.Title, "y=-Ax+B; 1/A= нет точек");
+  const XYSeries line = MakeFitLine(kWholeFitPrefix, TLineFit{}, {}, 1, 0);
+  EXPECT_EQ(line.title, "y=-Ax+B; 1/A= нет точек");
   EXPECT_TRUE(line.x.empty() && line.y.empty());
-  EXPECT_EQ(WholeCurveFit({}, {}).Title, "y=-Ax+B; 1/A= нет точек");
 }
 
-TEST(GroupFitCommands, DrawTheirGroupsWithTheirTitles) {
+// The line of a group as the fit commands draw it: the fit over the group's points, then
+// its line and title.
+XYSeries GroupLine(std::string_view prefix, const Curve& c, int first, int last) {
+  return MakeFitLine(prefix, FitCurveRange(c.x, c.y, first, last), c.x, first, last);
+}
+
+TEST(GroupFits, DrawTheirGroupsWithTheirTitles) {
   DecimalSeparatorScope dot('.');
   const Curve c = TwoSlopes(24, -0.0005, -0.0002);
   const GroupRanges r;  // 1..9 and 10..23: point 24 belongs to neither group
 
-  const StandardFitLines standard = StandardFit(c.x, c.y, r);
-  EXPECT_EQ(standard.Cold.x, std::vector<double>(c.x.begin(), c.x.begin() + 9));
-  EXPECT_EQ(standard.Hot.x, std::vector<double>(c.x.begin() + 9, c.x.begin() + 23));
-  EXPECT_EQ(standard.Cold.Title.rfind("I : y=-Ax+B; 1/A= 2000  B= 12 err= ", 0), 0u) << standard.Cold.Title;
-  EXPECT_EQ(standard.Hot.Title.rfind("II : y=-Ax+B; 1/A= 5000  B= 11.73 err= ", 0), 0u) << standard.Hot.Title;
-  for (size_t i = 0; i < standard.Cold.x.size(); ++i) EXPECT_NEAR(standard.Cold.y[i], c.y[i], 1e-5);
+  const XYSeries cold = GroupLine(kColdFitPrefix, c, r.ColdFrom, r.ColdTo);
+  const XYSeries hot = GroupLine(kHotFitPrefix, c, r.HotFrom, r.HotTo);
+  EXPECT_EQ(cold.x, std::vector<double>(c.x.begin(), c.x.begin() + 9));
+  EXPECT_EQ(hot.x, std::vector<double>(c.x.begin() + 9, c.x.begin() + 23));
+  EXPECT_EQ(cold.title.rfind("I : y=-Ax+B; 1/A= 2000  B= 12 err= ", 0), 0u) << cold.title;
+  EXPECT_EQ(hot.title.rfind("II : y=-Ax+B; 1/A= 5000  B= 11.73 err= ", 0), 0u) << hot.title;
+  for (size_t i = 0; i < cold.x.size(); ++i) EXPECT_NEAR(cold.y[i], c.y[i], 1e-5);
 
-  const FitLine hot = HotGroupFit(c.x, c.y, r);
-  EXPECT_EQ(hot.Title, standard.Hot.Title);
-  EXPECT_EQ(hot.x, standard.Hot.x);
-
-  const FitLine whole = WholeCurveFit(c.x, c.y);
+  const XYSeries whole = GroupLine(kWholeFitPrefix, c, 1, static_cast<int>(c.x.size()));
   EXPECT_EQ(whole.x, c.x);
-  EXPECT_EQ(whole.Title.rfind("y=-Ax+B; 1/A= ", 0), 0u);
+  EXPECT_EQ(whole.title.rfind("y=-Ax+B; 1/A= ", 0), 0u);
 
   // A curve of 20 points cannot hold the hot group 10..23.
   const Curve shorter = TwoSlopes(20, -0.0005, -0.0002);
-  EXPECT_EQ(ErrorText([&] { StandardFit(shorter.x, shorter.y, r); }), "bad borders");
-  EXPECT_EQ(ErrorText([&] { HotGroupFit(shorter.x, shorter.y, r); }), "bad borders");
+  EXPECT_EQ(ErrorText([&] { GroupLine(kHotFitPrefix, shorter, r.HotFrom, r.HotTo); }), "bad borders");
 }
 
 TEST(RangesAcceptable, WantsOrderedGroupsWithinTheFirstSeries) {

@@ -24,7 +24,7 @@ TEST(ReadFilteredFile, GivesBackTheWrittenPointsRoundedToFloatsInFileOrder) {
   const TPointFloatList written = {{0.1, -2.5}, {1e-3, 3}, {-7.25, 0}, {0.1, 1e20}};
   const std::string path = dir.File("run7 - filtered.csv");
   SavePointClassList(written, path);
-  const std::optional<IvPoints> p = ReadFilteredFile(path);
+  const std::optional<XYPoints> p = ReadFilteredFile(path);
   ASSERT_TRUE(p);
   ASSERT_EQ(p->x.size(), written.size());
   ASSERT_EQ(p->y.size(), written.size());
@@ -51,7 +51,7 @@ TEST(ReadFilteredFile, ReadsEveryLineAfterTheFirstWhateverTheHeaderSays) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const std::optional<IvPoints> p = ReadFilteredFile(dir.Write("f.csv", k.text));
+    const std::optional<XYPoints> p = ReadFilteredFile(dir.Write("f.csv", k.text));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->x, k.x);
     EXPECT_EQ(p->y, k.y);

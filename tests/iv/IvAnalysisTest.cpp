@@ -42,7 +42,7 @@ Curve Sampled(const std::string& title, int n, double x0, double step, double (*
 
 // ---- "Линейный МНК" -----------------------------------------------------------------------
 
-TEST(FitLineTitle, ShowsTheFitValuesWithFourDigits) {
+TEST(IvFitLineTitle, ShowsTheFitValuesWithFourDigits) {
   struct Case {
     double a, b, err;
     char sep;
@@ -56,7 +56,7 @@ TEST(FitLineTitle, ShowsTheFitValuesWithFourDigits) {
   };
   for (const Case& c : cases) {
     DecimalSeparatorScope sep(c.sep);
-    EXPECT_EQ(FitLineTitle(c.a, c.b, c.err), c.title);
+    EXPECT_EQ(IvFitLineTitle(c.a, c.b, c.err), c.title);
   }
 }
 
@@ -347,13 +347,13 @@ TEST(TrimCurve, GivesTheKeptPointsOrNothingWhenEveryPointStays) {
   const std::vector<double> x = {0, 1, 2, 3, 4};
   const std::vector<double> y = {10, 11, 12, 13, 14};
 
-  const std::optional<IvPoints> inside = TrimCurve(x, y, 0.5, 3);
+  const std::optional<XYPoints> inside = TrimCurve(x, y, 0.5, 3);
   ASSERT_TRUE(inside);
   EXPECT_EQ(inside->x, (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(inside->y, (std::vector<double>{11, 12, 13}));
 
   // No point inside: the series is left empty, still a series.
-  const std::optional<IvPoints> none = TrimCurve(x, y, 10, 20);
+  const std::optional<XYPoints> none = TrimCurve(x, y, 10, 20);
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->x.empty());
   EXPECT_TRUE(none->y.empty());
@@ -381,7 +381,7 @@ TEST(DropNegativeY, DeletesThePointsBelowZeroAndKeepsZeros) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    const std::optional<IvPoints> p = DropNegativeY(k.x, k.y);
+    const std::optional<XYPoints> p = DropNegativeY(k.x, k.y);
     ASSERT_EQ(p.has_value(), k.changed);
     if (p) {
       EXPECT_EQ(p->x, k.keptX);

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "iv/SavGolSeries.h"
+#include "iv/IvAnalysis.h"
 #include "iv/savgol.h"
-#include "platform/Chart.h"
 #include "support/ErrorText.h"
 #include "text/Errors.h"
 
@@ -217,39 +216,26 @@ TEST(SavGolConvolve, EqualsTheDirectSumAtEverySizeAndBlockBoundary) {
   }
 }
 
-// ---- derivative of a chart series ---------------------------------------------------------
+// ---- derivative of a curve --------------------------------------------------------------
 
-TEST(SGFilterAndSecondDerive, MakesANewSeriesWithTheSourcesXTitleAndColour) {
-  Chart chart;
-  ChartSeries& src = chart.AddSeries(SeriesKind::FastLine, "probe1");
-  src.SetColor(QColor(10, 20, 30));
-  src.SetTag(15);
+TEST(SGFilterAndSecondDerive, MakesANewCurveWithTheSourcesXAndTitle) {
   std::vector<double> xs, ys;
   for (int i = 0; i < 600; ++i) {
-    xs.push_back(0.1 * i);  // not float values: the new series must keep them exactly
+    xs.push_back(0.1 * i);  // not float values: the new curve must keep them exactly
     ys.push_back(3 * 0.1 * i + 1);
   }
-  src.AddPoints(xs, ys);
-
-  const DetachedSeries d = SGFilterAndSecondDerive(src, 500, 3, 1);
+  TPointArr scratch;
+  const IvCurve d = SGFilterAndSecondDerive(IvCurveView{"probe1", xs, ys}, 500, 3, 1, scratch);
   EXPECT_EQ(d.title, "probe1");
-  EXPECT_EQ(d.color, QColor(10, 20, 30));
-  EXPECT_EQ(d.tag, 0);
   EXPECT_EQ(d.x, xs);
   ASSERT_EQ(d.y.size(), xs.size());
   ExpectAll(d.y, 3, 1e-4);
-  // The source and the chart are untouched.
-  EXPECT_EQ(chart.SeriesCount(), 1);
-  EXPECT_EQ(std::vector<double>(src.Ys().begin(), src.Ys().end()), ys);
 }
 
-TEST(SGFilterAndSecondDerive, ACurveShorterThanTheWindowChangesNothing) {
-  Chart chart;
-  ChartSeries& src = chart.AddSeries(SeriesKind::FastLine, "short");
-  src.AddPoints(Range(0, 1, 500), Range(0, 2, 500));
-  EXPECT_THROW(SGFilterAndSecondDerive(src, 500, 3, 2), EArgumentError);
-  EXPECT_EQ(chart.SeriesCount(), 1);
-  EXPECT_EQ(src.Count(), 500);
+TEST(SGFilterAndSecondDerive, ACurveShorterThanTheWindowRaisesTheArgumentError) {
+  const std::vector<double> xs = Range(0, 1, 500), ys = Range(0, 2, 500);
+  TPointArr scratch;
+  EXPECT_THROW(SGFilterAndSecondDerive(IvCurveView{"short", xs, ys}, 500, 3, 2, scratch), EArgumentError);
 }
 
 }  // namespace

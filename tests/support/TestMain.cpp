@@ -1,4 +1,4 @@
-// Test entry point: a QApplication exists for every test (window tests need one; the
+// Test entry point of the window tests: a QApplication exists for every test (the
 // platform is offscreen), and the process decimal separator starts as ".".
 #include <QApplication>
 #include <gtest/gtest.h>

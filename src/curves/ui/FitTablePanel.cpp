@@ -1,0 +1,108 @@
+#include "curves/ui/FitTablePanel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/Commands.h"
+#include "platform/Prompts.h"
+#include "platform/SaveDialogs.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+namespace {
+constexpr int kShownDigits = 6;
+// Columns of numbers are right-aligned; the title and group columns read from the left.
+bool IsTextColumn(int c) {
+  return c == 1 || c == 2;
+}
+}  // namespace
+
+FitTablePanel::FitTablePanel(FileDialogState& dataDialog, QWidget* parent)
+    : QWidget(parent), dataDialog_(dataDialog) {
+  csvDialog_.title = "Сохранить таблицу аппроксимаций как";
+  csvDialog_.filter = "CSV (*.csv)|*.csv";
+  csvDialog_.defaultExt = "*.csv";
+  csvDialog_.overwritePrompt = true;
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  GridFits = new QTableWidget(this);
+  GridFits->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridFits->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GridFits->verticalHeader()->setVisible(false);
+  GridFits->verticalHeader()->setDefaultSectionSize(GridFits->fontMetrics().height() + 6);
+  GridFits->setWordWrap(false);
+  const std::vector<std::string>& header = FitTableHeader();
+  GridFits->setColumnCount(static_cast<int>(header.size()));
+  QStringList captions;
+  for (const std::string& h : header) captions << QString::fromStdString(h);
+  GridFits->setHorizontalHeaderLabels(captions);
+  GridFits->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(GridFits);
+
+  auto* buttons = new QHBoxLayout;
+  bbCopy = new QPushButton("Копировать", this);
+  bbSaveCsv = new QPushButton("Сохранить CSV...", this);
+  buttons->addWidget(bbCopy);
+  buttons->addWidget(bbSaveCsv);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  ConnectGuarded(bbCopy, &QPushButton::clicked, this, [this](bool) { bbCopyClick(); });
+  ConnectGuarded(bbSaveCsv, &QPushButton::clicked, this, [this](bool) { bbSaveCsvClick(); });
+  SetRows({});
+}
+
+void FitTablePanel::SetRows(std::vector<FitTableRow> rows) {
+  rows_ = std::move(rows);
+  GridFits->setRowCount(static_cast<int>(rows_.size()));
+  const char sep = DecimalSeparator();
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    const std::vector<std::string> cells = FitTableCells(rows_[static_cast<size_t>(r)], kShownDigits, sep);
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
+      item->setTextAlignment(Qt::AlignVCenter | (IsTextColumn(c) ? Qt::AlignLeft : Qt::AlignRight));
+      GridFits->setItem(r, c, item);
+    }
+  }
+  GridFits->resizeColumnsToContents();
+  bbCopy->setEnabled(!rows_.empty());
+  bbSaveCsv->setEnabled(!rows_.empty());
+}
+
+int FitTablePanel::ContentWidth() const {
+  // Every column but the last keeps the width SetRows fitted to its contents; the last one
+  // stretches, so its room is that of a number of the table.
+  const int last = GridFits->columnCount() - 1;
+  int w = 0;
+  for (int c = 0; c < last; ++c) w += GridFits->columnWidth(c);
+  w += std::max(GridFits->horizontalHeader()->sectionSizeHint(last),
+                GridFits->fontMetrics().horizontalAdvance("0.9999999") + 12);
+  return w + 2 * GridFits->frameWidth() + GridFits->verticalScrollBar()->sizeHint().width() +
+         layout()->contentsMargins().left() + layout()->contentsMargins().right();
+}
+
+void FitTablePanel::bbCopyClick() {
+  QApplication::clipboard()->setText(QString::fromStdString(FitTableTsv(rows_, DecimalSeparator())));
+}
+
+void FitTablePanel::bbSaveCsvClick() {
+  if (rows_.empty()) return;
+  csvDialog_.fileName = "Fits.csv";
+  if (csvDialog_.folder.empty()) csvDialog_.folder = dataDialog_.folder;
+  if (!Prompts::Current().SaveFile(csvDialog_)) {
+    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
+    return;
+  }
+  const FitProvenance prov = Provenance ? Provenance() : FitProvenance{};
+  WriteFileAtomic(csvDialog_.fileName, FitTableCsv(prov, rows_));
+}
+
+}  // namespace varnel

@@ -1,0 +1,393 @@
+#include "iv/ui/VAH_tool.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <filesystem>
+
+#include "charttools/ui/ChartCsvExport.h"
+#include "charttools/ui/SeriesAdapters.h"
+#include "iv/ui/CutLineView.h"
+#include "iv/FilteredFile.h"
+#include "iv/ui/IvChart.h"
+#include "iv/RecordingLoad.h"
+#include "iv/ui/VahMessages.h"
+#include "platform/BusyProgress.h"
+#include "platform/Chart.h"
+#include "platform/ChartPicture.h"
+#include "platform/Commands.h"
+#include "platform/StatusBar.h"
+#include "text/Errors.h"
+
+namespace varnel {
+
+const char* const kVahCaption = "Обработка со сглаживанием кривых ВАХ";
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+std::string PointCountText(const std::string& title, std::size_t n) {
+  if (n == 0) return title + ": в записи нет восходящей развёртки, кривая пуста";
+  return title + ": точек — " + std::to_string(n);
+}
+
+}  // namespace
+
+TFrmVAH::TFrmVAH(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), Dialogs(dialogs) {
+  setWindowTitle(QString::fromUtf8(kVahCaption));
+  QFont f = font();
+  f.setPixelSize(14);
+  setFont(f);
+
+  ChartVAH = new Chart(this);
+  ChartVAH->SetTitle("TChart");
+  ChartVAH->SetBottomAxisTitle("CH1");
+  ChartVAH->SetLeftAxisTitle("CH2");
+  ChartVAH->SetLegendPosition(LegendPosition::Top);
+  setCentralWidget(ChartVAH);
+  StatusVAH = new PanelStatusBar({200}, this);
+  setStatusBar(StatusVAH);
+  cutView_ = std::make_unique<CutLineView>(Cuts, *ChartVAH);
+
+  BuildMenus();
+  ConnectChart();
+  OpenDialogCSV.filter = "CSV files|*.csv";
+  OpenDialogDat.filter = "DAT files|*.dat";
+  move(114, 118);
+  resize(736, 811 + menuBar()->sizeHint().height() + StatusVAH->sizeHint().height());
+}
+
+TFrmVAH::~TFrmVAH() = default;
+
+void TFrmVAH::BuildMenus() {
+  auto cmd = [this](void (TFrmVAH::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+  N1 = menuBar()->addMenu("Файл");
+  N4 = AddCommand(N1, "Обработать и открыть", cmd(&TFrmVAH::N4Click));
+  N7 = AddCommand(N1, "Обработать и добавить", cmd(&TFrmVAH::N7Click));
+  N9 = AddCommand(N1, "Открыть обработанное", cmd(&TFrmVAH::N9Click));
+  N10 = AddCommand(N1, "Добавить обработанное", cmd(&TFrmVAH::N10Click));
+  dat1 = AddCommand(N1, "Обработать новый формат (*.dat) и добавить", cmd(&TFrmVAH::dat1Click));
+  N13 = AddCommand(N1, "Сохранить как картинку", cmd(&TFrmVAH::N13Click));
+  N16 = AddCommand(N1, "Сохранить всё", cmd(&TFrmVAH::N16Click));
+  N3 = N1->addSeparator();
+  N2 = AddCommand(N1, "Выход", cmd(&TFrmVAH::N2Click));
+
+  N5 = menuBar()->addMenu("Опции");
+  N19 = AddCommand(N5, "Плоский вид", cmd(&TFrmVAH::N19Click));
+  N12 = AddCommand(N5, "Линейный МНК", cmd(&TFrmVAH::N12Click));
+  N17 = AddCommand(N5, "Первая производная", cmd(&TFrmVAH::N17Click));
+  N6 = AddCommand(N5, "Двойное дифференцирование", cmd(&TFrmVAH::N6Click));
+  N14 = AddCommand(N5, "Развернуть", cmd(&TFrmVAH::N14Click));
+  N21 = AddCommand(N5, "Сравнить с эталоном", cmd(&TFrmVAH::N21Click));
+  N15 = N5->addSeparator();
+  X1 = AddCommand(N5, "Логарифмическая ось X", cmd(&TFrmVAH::X1Click));
+  Y1 = AddCommand(N5, "Логарифмическая ось Y", cmd(&TFrmVAH::Y1Click));
+  N8 = AddCommand(N5, "Очистить", cmd(&TFrmVAH::N8Click));
+
+  N11 = menuBar()->addMenu("Корректировка данных");
+  N18 = AddCommand(N11, "Показать отсечки", cmd(&TFrmVAH::N18Click));
+  N20 = AddCommand(N11, "Обрезать", cmd(&TFrmVAH::N20Click));
+
+  // The ticks follow the state they show; each handler sets its own from that state.
+  for (QAction* a : {N19, X1, Y1, N18}) a->setCheckable(true);
+}
+
+void TFrmVAH::ConnectChart() {
+  ConnectGuarded(
+      ChartVAH, &Chart::ClickSeries, this,
+      [this](int s, int, Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { ChartVAHClickSeries(s, b); });
+  ConnectGuarded(ChartVAH, &Chart::MouseDown, this,
+                 [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ChartVAHMouseDown(b, p); });
+  ConnectGuarded(ChartVAH, &Chart::MouseMove, this,
+                 [this](Qt::KeyboardModifiers, QPoint p) { ChartVAHMouseMove(p); });
+  ConnectGuarded(ChartVAH, &Chart::MouseUp, this,
+                 [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { ChartVAHMouseUp(b, p); });
+  ConnectGuarded(ChartVAH, &Chart::MouseLeave, this, [this] { ChartVAHMouseLeave(); });
+}
+
+// ---- loading ----
+
+TPointFloatList TFrmVAH::LoadAndFilterData(const std::string& filename) {
+  return varnel::LoadAndFilterData(filename);
+}
+
+TPointFloatList TFrmVAH::LoadAndFilterDatFileData(const std::string& filename) {
+  return varnel::LoadAndFilterDatFileData(filename);
+}
+
+void TFrmVAH::SavePointClassList(const TPointFloatList& list, const std::string& filename) {
+  varnel::SavePointClassList(list, filename);
+}
+
+void TFrmVAH::DropProcessed() {
+  if (!Processed) return;
+  ChartVAH->RemoveAllSeries();
+  ChartVAH->Repaint();
+  Processed = false;
+}
+
+void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
+  DropProcessed();
+  if (!Prompts::Current().OpenFile(dialog)) {
+    ShowVahMessage(kVahNoFileChosen);
+    return;
+  }
+  const std::string path = dialog.fileName;
+  RecordingRead read;
+  {
+    BusyProgress busy(StatusVAH, "Обработка " + FileNameOf(path));
+    read = ReadRecording(path, kind);
+  }
+  if (!read.points) {
+    // The message is the one the program always gave; the status line says what happened.
+    StatusVAH->SetPanelText(0, FileNameOf(path) + ": " + read.reason);
+    ShowVahMessage(kVahFileNotFound);
+    return;
+  }
+  const std::string title = RecordingTitle(path, kind);
+  const std::string filtered = FilteredFileName(path, kind);
+  AddSeries(*read.points, title);
+  const std::string loaded = PointCountText(title, read.points->size());
+  StatusVAH->SetPanelText(0, loaded);
+  {
+    BusyProgress busy(StatusVAH, "Запись " + FileNameOf(filtered));
+    SavePointClassList(*read.points, filtered);
+  }
+  StatusVAH->SetPanelText(0, loaded + "; записан файл " + FileNameOf(filtered));
+}
+
+void TFrmVAH::N7Click() {
+  AddRecording(OpenDialogCSV, IvRecordingKind::Csv);
+}
+
+void TFrmVAH::dat1Click() {
+  AddRecording(OpenDialogDat, IvRecordingKind::Dat);
+}
+
+void TFrmVAH::N4Click() {
+  ChartVAH->RemoveAllSeries();
+  ChartVAH->Repaint();
+  N7Click();
+}
+
+void TFrmVAH::N10Click() {
+  DropProcessed();
+  if (!Prompts::Current().OpenFile(OpenDialogCSV)) {
+    ShowVahMessage(kVahNoFileChosen);
+    return;
+  }
+  AddSeriesFromFilteredFile(OpenDialogCSV.fileName);
+}
+
+void TFrmVAH::N9Click() {
+  ChartVAH->RemoveAllSeries();
+  ChartVAH->Repaint();
+  N10Click();
+}
+
+void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
+  std::optional<XYPoints> points;
+  {
+    BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
+    try {
+      CheckFileSize(filename);
+      points = ReadFilteredFile(filename);
+    } catch (const EConvertError& e) {
+      // The text of a damaged line may be long or binary: the message names it, shortened,
+      // and says where it is.
+      EConvertError shortened(StatusLineText(e.what(), 200));
+      shortened.SetFile(filename);
+      shortened.SetLine(e.Line());
+      throw shortened;
+    } catch (ErrorPlace& e) {
+      e.SetFile(filename);
+      throw;
+    }
+  }
+  if (!points) {
+    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
+    ShowVahMessage(kVahFileNotFound);
+    return;
+  }
+  const std::string title = RecordingTitle(filename, IvRecordingKind::Csv);
+  const std::size_t n = points->x.size();
+  ChartSeries& s = ChartVAH->AddSeries(SeriesKind::FastLine, title);
+  s.SetTag(kIvFilteredTag);
+  s.AddPoints(std::move(points->x), std::move(points->y));
+  ChartVAH->Repaint();
+  StatusVAH->SetPanelText(0, title + ": точек — " + std::to_string(n));
+}
+
+void TFrmVAH::AddSeries(const TPointFloatList& list, const std::string& title) {
+  std::vector<double> x(list.size()), y(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    x[i] = list[i].x;
+    y[i] = list[i].y;
+  }
+  AddSeries(x, y, title);
+}
+
+void TFrmVAH::AddSeries(const TDoublrArr& X, const TDoublrArr& Y, const std::string& title) {
+  // Point i is (X[i], Y[i]) for every index of X; a shorter Y is an error, not a read past its end.
+  if (Y.size() < X.size()) throw EArgumentError("AddSeries: fewer y values than x values");
+  ChartSeries& s = ChartVAH->AddSeries(SeriesKind::FastLine, title);
+  s.SetTag(kIvCurveTag);
+  s.AddPoints(std::span<const double>(X), std::span<const double>(Y).first(X.size()));
+  ChartVAH->Repaint();
+}
+
+// ---- saving, closing, view ----
+
+void TFrmVAH::N13Click() {
+  SaveChartPictureWithDialog(*ChartVAH, Dialogs.SaveChartDialog, "ChartVAHCurves");
+}
+
+void TFrmVAH::N16Click() {
+  if (ChartVAH->SeriesCount() > 0) SaveChartSeriesCsv(*ChartVAH, "_SVD");
+}
+
+void TFrmVAH::N2Click() {
+  close();
+}
+
+void TFrmVAH::N8Click() {
+  ChartVAH->RemoveAllSeries();
+  ChartVAH->Repaint();
+}
+
+void TFrmVAH::SetFlat(bool flat) {
+  ChartVAH->SetView3D(!flat);
+  N19->setChecked(flat);
+}
+
+void TFrmVAH::N19Click() {
+  SetFlat(ChartVAH->View3D());
+}
+
+void TFrmVAH::X1Click() {
+  const bool log = !ChartVAH->BottomAxisLog();
+  ChartVAH->SetBottomAxisLog(log);
+  X1->setChecked(log);
+  ChartVAH->Repaint();
+}
+
+void TFrmVAH::Y1Click() {
+  const bool log = !ChartVAH->LeftAxisLog();
+  // A logarithmic axis has no place for negative values: they go for good.
+  if (log) DropNegativePoints(*ChartVAH);
+  ChartVAH->SetLeftAxisLog(log);
+  Y1->setChecked(log);
+  ChartVAH->Repaint();
+}
+
+// ---- cut lines ----
+
+int TFrmVAH::GetCut1() const {
+  return cutView_->GetCut1();
+}
+
+int TFrmVAH::GetCut2() const {
+  return cutView_->GetCut2();
+}
+
+void TFrmVAH::N18Click() {
+  const bool shown = Cuts.ToggleShown();
+  N18->setChecked(shown);
+  SetFlat(shown);
+  ChartVAH->Repaint();
+}
+
+void TFrmVAH::ChartVAHAfterDraw(QPainter& p) {
+  cutView_->Paint(p);
+}
+
+void TFrmVAH::ChartVAHMouseDown(Qt::MouseButton, QPoint pos) {
+  cutView_->Press(pos.x());
+}
+
+void TFrmVAH::ChartVAHMouseMove(QPoint pos) {
+  cutView_->Move(pos.x());
+}
+
+void TFrmVAH::ChartVAHMouseUp(Qt::MouseButton, QPoint) {
+  cutView_->Release();
+}
+
+void TFrmVAH::ChartVAHMouseLeave() {
+  cutView_->Leave();
+}
+
+void TFrmVAH::N20Click() {
+  if (ChartVAH->SeriesCount() == 0) return;
+  const std::optional<TrimBounds> bounds = cutView_->Trim();
+  if (!bounds) return;
+  TrimAllSeries(*ChartVAH, *bounds);
+  ChartVAH->Repaint();
+}
+
+void TFrmVAH::ChartVAHClickSeries(int seriesIndex, Qt::MouseButton button) {
+  if (button != Qt::RightButton) return;
+  ChartVAH->RemoveSeries(seriesIndex);
+  ChartVAH->Repaint();
+}
+
+// ---- analysis ----
+
+void TFrmVAH::N12Click() {
+  if (ChartVAH->SeriesCount() == 0) return;
+  BusyProgress busy(StatusVAH, "Линейный МНК");
+  // The lines of an earlier run are not fitted; they go once the new ones are computed.
+  const std::vector<int> curves = CurveIndicesWithoutFitLines(*ChartVAH);
+  std::vector<IvCurve> lines = LinearFitLines(CurveViews(*ChartVAH, curves));
+  std::vector<QColor> colours;
+  for (const IvCurve& l : lines)
+    colours.push_back(ChartVAH->Series(curves[static_cast<size_t>(l.source)]).Color());
+  DeleteFitSeries(*ChartVAH, kIvFitLineTag);
+  for (size_t i = 0; i < lines.size(); ++i)
+    AppendSeries(*ChartVAH, std::move(lines[i]), kIvFitLineTag, colours[i]).SetPenWidth(kIvFitLinePenWidth);
+  ChartVAH->Repaint();
+  Processed = true;
+}
+
+void TFrmVAH::Derive(int order, const char* task) {
+  if (ChartVAH->SeriesCount() == 0) return;
+  BusyProgress busy(StatusVAH, task);
+  std::vector<IvCurve> derived =
+      DerivedCurves(CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); });
+  ReplaceAllSeries(*ChartVAH, std::move(derived), true);
+  ChartVAH->Repaint();
+  Processed = true;
+}
+
+void TFrmVAH::N17Click() {
+  Derive(1, "Первая производная");
+}
+
+void TFrmVAH::N6Click() {
+  Derive(2, "Двойное дифференцирование");
+}
+
+void TFrmVAH::N14Click() {
+  if (ChartVAH->SeriesCount() == 0 || !Processed) return;
+  ReplaceAllSeries(*ChartVAH, ReflectedCurves(CurveViews(*ChartVAH)), false);
+  ChartVAH->Repaint();
+}
+
+void TFrmVAH::N21Click() {
+  if (ChartVAH->SeriesCount() == 0 || !Processed) return;
+  // Every curve is checked before any is scaled.
+  ReferenceComparison plan = CompareWithReference(CurveViews(*ChartVAH));
+  SetFlat(true);
+  for (int i = 0; i < ChartVAH->SeriesCount(); ++i)
+    ChartVAH->Series(i).ScaleY(plan.factors[static_cast<size_t>(i)]);
+  AppendSeries(*ChartVAH, std::move(plan.theory), kIvCurveTag, QColor::fromRgb(kTheoryRgb))
+      .SetPenWidth(kTheoryPenWidth);
+  ChartVAH->Repaint();
+  Processed = true;
+}
+
+}  // namespace varnel
