@@ -44,6 +44,7 @@ void CoeffsOneInput(Bytes data);
 void BatchCliOneInput(Bytes data);
 void FilteredCsvOneInput(Bytes data);
 void PeakFilesOneInput(Bytes data);
+void ProbeOneInput(Bytes data);
 
 }  // namespace varnel::fuzz
 

@@ -14,6 +14,7 @@ struct PeakPos {
   double x = 0;
   double y = 0;
   int line = 0;  // 1-based line-table row
+  std::uint32_t flags = 0;  // LineFlag bits of the line's peak (app/LineFlagNames.h)
 };
 
 // The peaks of one spectrum, one entry per line that yielded a peak, in line order.

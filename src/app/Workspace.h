@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LineAnalysis.h"
 #include "app/PeakRecords.h"
 
 namespace varnel {
@@ -19,6 +20,10 @@ struct Workspace {
   int RangeLast = 1;
   int StatColumnCount = 0;
   std::string StatFormula;
+  // What the peak search takes off the spectra and how it places a peak (all off at start),
+  // and the dark spectrum's file when one is taken off.
+  LineAnalysisOptions LineOptions;
+  std::string DarkFile;
 
   void ClearPeakIndex() { PeakIndexList.clear(); }
   void ClearCurvePeaks() { CurvePeaksList.clear(); }

@@ -89,13 +89,13 @@ std::string ProgressBarText(size_t done, size_t total, int width) {
 BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   BatchCommandLine c;
   BatchSettings& s = c.Settings;
-  std::string range, groups, tolerance;
+  std::string range, groups, tolerance, baseline;
 
   CLI::App app{
       "Температуры целой серии спектров без окон: поиск пиков, температурные кривые и стандартная обработка "
-      "МНК по группам I и II, как в окнах программы. Пишет Peaks.txt, PeaksForOrigin.txt, Curves.txt и "
+      "МНК по группам I и II, как в окнах программы. Пишет Peaks.txt, PeaksForOrigin.txt, Curves.txt, "
       "таблицу "
-      "результатов аппроксимации Fits.csv (или Fits.json).",
+      "результатов аппроксимации Fits.csv (или Fits.json) и Lines.csv (пик, базовая линия и отметки каждой линии).",
       "varnel-batch"};
   app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + ProgramVersion());
   app.add_option("files", c.Files, "файлы спектров (*.txt) и контейнеры спектров (*.spectrs)")
@@ -119,6 +119,20 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
       ->type_name("N")
       ->check(CLI::Range(1, 4096));
   app.add_flag("-q,--quiet", c.Quiet, "без индикатора хода работы");
+  app.add_option("--dark", s.DarkFile,
+                 "темновой спектр (файл спектра): вычитается из каждого спектра, перенесённый на его длины волн")
+      ->type_name("ФАЙЛ");
+  app.add_option("--baseline", baseline,
+                 "автоматическая базовая линия каждого спектра (SNIP) вычитается до поиска пиков; ШИРИНА, нм - "
+                 "самая широкая деталь спектра, которая ещё считается линией (по умолчанию 1)")
+      ->type_name("auto[:ШИРИНА]");
+  app.add_flag("--refine-peaks", s.Lines.RefinePeaks,
+               "положение и высота пика - вершина логарифмической параболы (гауссова контура) по наибольшей точке и "
+               "двум соседним");
+  app.add_flag("--exclude-flagged", s.Exclusions.ExcludeFlagged,
+               "не включать в группы I и II точки линий с отметками (missing, edge, shared, broad, saturated, weak)");
+  app.add_flag("--reject-outliers", s.Exclusions.RejectOutliers,
+               "отбраковывать в группах точки, чей остаток больше 3σ разброса остальных (не более четверти точек)");
   app.footer(
       "Код возврата: 0 - всё записано; 1 - ошибка, ничего не записано; 2 - неверная командная строка; "
       "3 - записано, но часть файлов или спектров пропущена (--keep-going).");
@@ -155,6 +169,16 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
     if (comma == std::string::npos || !ParsePair(groups.substr(0, comma), 0, g.ColdFrom, g.ColdTo) ||
         !ParsePair(groups.substr(comma + 1), 0, g.HotFrom, g.HotTo))
       return usage("--groups: ожидается ОТ-ДО,ОТ-ДО, например 1-9,10-23, а не \"" + groups + "\"");
+  }
+  if (!baseline.empty()) {
+    double width = kDefaultBaselineWidthNm;
+    bool ok = baseline == "auto";
+    if (!ok && baseline.rfind("auto:", 0) == 0) ok = ParseToken(baseline.substr(5), width) && std::isfinite(width) && width > 0;
+    if (!ok)
+      return usage("--baseline: ожидается auto или auto:ШИРИНА с шириной в нм больше нуля, например auto:0.5, а не \"" +
+                   baseline + "\"");
+    s.Lines.AutoBaseline = true;
+    s.Lines.BaselineWidthNm = width;
   }
   return c;
 }

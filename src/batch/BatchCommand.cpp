@@ -3,13 +3,16 @@
 #include <chrono>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 #include "batch/BatchRun.h"
+#include "batch/ProbeBatch.h"
 #include "text/AtomicWrite.h"
 
 namespace varnel {
 
 int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progressBar) {
+  if (argc >= 2 && std::string_view(argv[1]) == "probe") return ProbeBatchMain(argc - 1, argv + 1, out, err);
   BatchCommandLine c = ParseBatchCommandLine(argc, argv, out, err);
   if (c.Exit >= 0) return c.Exit;
   const std::string me = "varnel-batch: ";
@@ -48,6 +51,7 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
     return kBatchFailed;
   }
   if (drawn) err << "\n";
+  if (const std::string advice = r.ToleranceAdvice(); !advice.empty()) say("предупреждение: " + advice);
   for (const BatchProblem& p : r.Problems) say(p.File + ": " + p.Message + " (пропущен)");
   if (r.Spectra.empty()) {
     say("ни один спектр не обработан, ничего не записано");

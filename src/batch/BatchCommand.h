@@ -17,7 +17,8 @@ inline constexpr int kBatchFailed = 1;   // nothing written
 inline constexpr int kBatchUsage = 2;    // the command line was wrong
 inline constexpr int kBatchSkipped = 3;  // written, but some files or spectra were left out (--keep-going)
 
-// Runs the batch command with its arguments (argv[0] is the program). Help and version go to
+// Runs the batch command with its arguments (argv[0] is the program); "probe" as the first
+// argument runs the probe analysis instead (ProbeBatchMain). Help and version go to
 // `out`; messages and the progress bar go to `err`. The bar is drawn only when `progressBar`
 // is true (the error stream is a terminal) and the run lasts longer than a second.
 int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progressBar);

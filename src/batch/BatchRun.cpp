@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "app/LineTableFile.h"
+#include "curves/LinesFile.h"
 #include "app/PeakFiles.h"
 #include "app/PeakSearch.h"
 #include "app/SpectrumFiles.h"
@@ -105,18 +107,46 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
                               const std::vector<double>& x, const std::vector<double>& y) {
   BatchSpectrum out;
   out.File = std::move(file);
-  out.Peaks = PeaksAt(x, y, FindPeakIndices(x, y, setup.lines, s.Tolerance));
+  SpectrumLines lines = AnalyseSpectrumLines(x, y, setup.lines, s.Tolerance, s.Lines);
+  out.Peaks.points = FoundPeaks(lines);
   out.Peaks.Title = std::move(title);
+  // With the baseline taken off, a line sunk in the noise can come out at or below zero: it has
+  // no logarithm and so no point on the curve (Lines.csv still lists it).
+  if (s.Lines.Subtracts())
+    std::erase_if(out.Peaks.points, [](const PeakPos& p) { return !(p.y > 0); });
+  out.Lines = std::move(lines.Lines);
+  out.Advice = ToleranceAdvice(x, setup.lines.lambdas, setup.lines.lines, s.Tolerance);
   out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs);
   const GroupRanges& g = s.Groups;
   if (!RangesAcceptable(g, out.Curve.Count()))
     throw BatchError(
         "группы точек " + RangesText(g) + " не помещаются в кривую из " + FormatInteger(out.Curve.Count()) +
-        " точек (найдено пиков: " + FormatInteger(static_cast<long long>(out.Peaks.points.size())) + ")");
-  out.Cold =
-      MakeFitTableRow(0, out.Peaks.Title, FitGroup::Cold, out.Curve.x, out.Curve.y, g.ColdFrom, g.ColdTo);
-  out.Hot = MakeFitTableRow(0, out.Peaks.Title, FitGroup::Hot, out.Curve.x, out.Curve.y, g.HotFrom, g.HotTo);
+        " точек (найдено пиков: " + FormatInteger(static_cast<long long>(out.Peaks.points.size())) + ")" +
+        (out.Advice.empty() ? std::string() : "; " + out.Advice));
+  const TemperatureCurve& c = out.Curve;
+  out.Cold = MakeGroupFitTableRow(0, out.Peaks.Title, FitGroup::Cold, c.x, c.y, c.line, c.flags, g.ColdFrom,
+                                  g.ColdTo, s.Exclusions);
+  out.Hot = MakeGroupFitTableRow(0, out.Peaks.Title, FitGroup::Hot, c.x, c.y, c.line, c.flags, g.HotFrom, g.HotTo,
+                                 s.Exclusions);
   return out;
+}
+
+std::string AbsoluteDarkPath(const std::string& path) {
+  std::error_code ec;
+  const fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+// The dark spectrum: a spectrum text file, its points put in ascending wavelength.
+void ReadDark(const std::string& file, LineAnalysisOptions& o) {
+  if (!FileExists(file)) throw BatchError(file + ": темновой спектр не найден");
+  try {
+    TextFileReader(file).ReadPairs(o.DarkX, o.DarkY);
+  } catch (const std::exception& e) {
+    throw BatchError(file + ": " + e.what());
+  }
+  StableOrderByX(o.DarkX, o.DarkY);
+  if (o.DarkX.empty()) throw BatchError(file + ": в темновом спектре нет ни одной точки");
 }
 
 Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
@@ -144,13 +174,25 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
   if (!RangesAcceptable(s.Groups, std::nullopt))
     throw BatchError("группы точек " + RangesText(s.Groups) + " заданы неверно: нужно 1 <= от <= до");
   if (!(s.Tolerance > 0)) throw BatchError("погрешность пиков должна быть больше нуля");
+  if (!(s.Lines.BaselineWidthNm > 0) || !std::isfinite(s.Lines.BaselineWidthNm))
+    throw BatchError("ширина базовой линии должна быть больше нуля");
+  if (!s.DarkFile.empty()) ReadDark(s.DarkFile, s.Lines);
 
   prov = MakeFitProvenance(s.LineTable, s.CoeffsFile, s.Tolerance, s.RangeFirst, s.RangeLast, s.Groups,
                            values, &setup.coeffs);
+  if (s.Lines.Subtracts()) prov.Baseline = BaselineStateText(s.Lines, AbsoluteDarkPath(s.DarkFile));
+  prov.RefinePeaks = s.Lines.RefinePeaks;
+  prov.Exclusions = s.Exclusions;
   return setup;
 }
 
 }  // namespace
+
+std::string BatchResult::ToleranceAdvice() const {
+  for (const BatchSpectrum& s : Spectra)
+    if (!s.Advice.empty()) return s.File + ": " + s.Advice;
+  return {};
+}
 
 std::vector<FitTableRow> BatchResult::FitRows() const {
   std::vector<FitTableRow> rows;
@@ -311,22 +353,31 @@ std::vector<std::string> BatchCurvesLines(const BatchResult& r) {
   return CurvesFileLines(series);
 }
 
+std::string BatchLinesCsv(const BatchResult& r) {
+  std::vector<LinesFileSpectrum> spectra;
+  spectra.reserve(r.Spectra.size());
+  for (const BatchSpectrum& s : r.Spectra)
+    spectra.push_back({s.Peaks.Title, s.Lines, FittedLines(s.Curve.line, s.Cold), FittedLines(s.Curve.line, s.Hot)});
+  return LinesCsv(r.Provenance, spectra);
+}
+
 const std::vector<std::string>& BatchOutputNames() {
   static const std::vector<std::string> names = {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv",
-                                                 "Fits.json"};
+                                                 "Fits.json", "Lines.csv"};
   return names;
 }
 
 std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json) {
   const fs::path dir(folder.empty() ? "." : folder);
   const std::vector<FitTableRow> rows = r.FitRows();
-  // All four or none: each is written whole to its temporary file before any is renamed.
+  // All of them or none: each is written whole to its temporary file before any is renamed.
   const FileContent files[] = {
       {(dir / "Peaks.txt").string(), EncodeTextLines(BatchPeaksLines(r))},
       {(dir / "PeaksForOrigin.txt").string(), EncodeTextLines(BatchPeaksForOriginLines(r))},
       {(dir / "Curves.txt").string(), EncodeTextLines(BatchCurvesLines(r))},
       {(dir / (json ? "Fits.json" : "Fits.csv")).string(),
        json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows)},
+      {(dir / "Lines.csv").string(), BatchLinesCsv(r)},
   };
   // What a run that was killed while writing left behind goes first.
   RemoveStaleTemporaries(dir.string(), BatchOutputNames());

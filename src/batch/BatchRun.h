@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LineAnalysis.h"
 #include "app/PeakRecords.h"
 #include "curves/Coeffs.h"
 #include "curves/CurvePoints.h"
@@ -25,14 +26,21 @@ struct BatchSettings {
   float FirstK = 1.5f;
   int Jobs = 0;  // threads; 0: every core
   bool KeepGoing = false;
+  // The dark spectrum file ("" for none; read into Lines.DarkX/DarkY by the run), the automatic
+  // baseline and the peak vertex, and what the group fits leave out. All off by default.
+  std::string DarkFile;
+  LineAnalysisOptions Lines;
+  FitExclusionOptions Exclusions;
 };
 
 // One spectrum's way through the run.
 struct BatchSpectrum {
   std::string File;        // the file it came from
   CurvePeaks Peaks;        // title and peaks, as the peak search leaves them
+  std::vector<LineResult> Lines;  // every line of the range: peak, baseline, flags
   TemperatureCurve Curve;  // its temperature curve
   FitTableRow Cold, Hot;   // the standard fit over groups I and II
+  std::string Advice;      // ToleranceAdvice for this spectrum ("" when the tolerance suits it)
 };
 
 // A file or spectrum that could not be processed: the file, and the message.
@@ -46,6 +54,8 @@ struct BatchResult {
   std::vector<BatchProblem> Problems;  // the files and spectra skipped (with KeepGoing)
   FitProvenance Provenance;
   std::vector<FitTableRow> FitRows() const;  // cold, hot per spectrum, spectra numbered from 1
+  // The first spectrum's advice on the tolerance, with its file, or "".
+  std::string ToleranceAdvice() const;
 };
 
 // Raised for anything that stops the run: the line table, the coefficients, the ranges, and
@@ -67,12 +77,13 @@ BatchResult RunBatch(const BatchSettings& settings, const std::vector<std::strin
 std::vector<std::string> BatchPeaksLines(const BatchResult& r);
 std::vector<std::string> BatchPeaksForOriginLines(const BatchResult& r);
 std::vector<std::string> BatchCurvesLines(const BatchResult& r);
+std::string BatchLinesCsv(const BatchResult& r);
 
 // The names of the files a run writes (Fits.csv or Fits.json, not both).
 const std::vector<std::string>& BatchOutputNames();
 
-// Writes the four files into `folder`: Peaks.txt, PeaksForOrigin.txt, Curves.txt and Fits.csv
-// (Fits.json with json), all of them or none: a failure (a full disk, a file-size limit, a
+// Writes the files into `folder`: Peaks.txt, PeaksForOrigin.txt, Curves.txt, Fits.csv (Fits.json
+// with json) and Lines.csv, all of them or none: a failure (a full disk, a file-size limit, a
 // file that cannot be replaced, a folder that takes no new file) leaves the files that were
 // there as they were and no temporary file behind, and raises EInOutError naming the file.
 // Temporary files of these names left by a run that was killed are removed first. Returns

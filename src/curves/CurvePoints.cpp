@@ -21,6 +21,7 @@ TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firs
   curve.x.reserve(peaks.points.size());
   curve.y.reserve(peaks.points.size());
   curve.line.reserve(peaks.points.size());
+  curve.flags.reserve(peaks.points.size());
   const int first = std::max(rangeFirst, 1);
   for (const PeakPos& p : peaks.points) {
     if (p.line < first || p.line > table.CoeffCount()) continue;
@@ -48,6 +49,7 @@ TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firs
     curve.x.push_back(c.F);
     curve.y.push_back(lnZ);
     curve.line.push_back(p.line);
+    curve.flags.push_back(p.flags);
   }
   // The chart keeps a curve's points sorted by x; F normally grows with the line, and when it
   // does not, the points are put in the chart's order so that point numbers mean the same here.
@@ -60,6 +62,7 @@ TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firs
       sorted.x.push_back(curve.x[i]);
       sorted.y.push_back(curve.y[i]);
       sorted.line.push_back(curve.line[i]);
+      sorted.flags.push_back(curve.flags[i]);
     }
     curve = std::move(sorted);
   }

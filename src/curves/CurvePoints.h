@@ -1,6 +1,7 @@
 #pragma once
 // The points of a temperature curve: one point (F, Ln Z) per line whose peak a spectrum
 // has, Z being the peak intensity weighted by the line's coefficients.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace varnel {
 // x is F of the line, y is Ln Z.
 struct TemperatureCurve : XYPoints {
   std::vector<int> line;  // line-table row of the point
+  std::vector<std::uint32_t> flags;  // the line flags of the point's peak (app/LineFlags.h)
   int Count() const { return static_cast<int>(x.size()); }
 };
 

@@ -33,14 +33,39 @@ std::vector<std::string> CurvesFileLines(std::span<const CurvesFileSeries> serie
   }
   lines.push_back(std::move(header));
 
+  // The data lines: by line, every line of the first series in its order, then the lines that
+  // only later curves have, each put before the first data line that comes after it in x (and
+  // line); by point number, the points of the first series.
+  std::vector<double> rowX(first.x.begin(), first.x.end());
+  std::vector<int> rowLine;
+  if (byLine) {
+    rowLine.assign(first.line.begin(), first.line.end());
+    std::vector<int> known(first.line.begin(), first.line.end());
+    std::sort(known.begin(), known.end());
+    std::vector<std::pair<double, int>> extra;  // (x, line) of the lines the first series lacks
+    for (const CurvesFileSeries* c : curves)
+      for (size_t p = 0; p < c->line.size(); ++p)
+        if (!std::binary_search(known.begin(), known.end(), c->line[p])) {
+          known.insert(std::upper_bound(known.begin(), known.end(), c->line[p]), c->line[p]);
+          extra.push_back({c->x[p], c->line[p]});
+        }
+    std::sort(extra.begin(), extra.end());
+    for (const auto& [x, line] : extra) {
+      size_t at = 0;
+      while (at < rowX.size() && !(std::make_pair(rowX[at], rowLine[at]) > std::make_pair(x, line))) ++at;
+      rowX.insert(rowX.begin() + static_cast<long>(at), x);
+      rowLine.insert(rowLine.begin() + static_cast<long>(at), line);
+    }
+  }
+
   // at[i * curves + c]: the point of curve c on data line i, found by line or by point number.
-  const size_t rows = first.x.size();
+  const size_t rows = rowX.size();
   std::vector<int> at(rows * curves.size(), kNoPoint);
   if (byLine) {
     // (line, data line) sorted by line; of a line that appears twice the first data line counts.
     std::vector<std::pair<int, int>> rowOfLine;
     rowOfLine.reserve(rows);
-    for (size_t i = 0; i < rows; ++i) rowOfLine.push_back({first.line[i], static_cast<int>(i)});
+    for (size_t i = 0; i < rows; ++i) rowOfLine.push_back({rowLine[i], static_cast<int>(i)});
     std::stable_sort(rowOfLine.begin(), rowOfLine.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (size_t c = 0; c < curves.size(); ++c) {
@@ -61,7 +86,7 @@ std::vector<std::string> CurvesFileLines(std::span<const CurvesFileSeries> serie
 
   lines.reserve(rows + 1);
   for (size_t i = 0; i < rows; ++i) {
-    std::string row = FormatFixed(first.x[i], 5, 2);
+    std::string row = FormatFixed(rowX[i], 5, 2);
     for (size_t c = 0; c < curves.size(); ++c) {
       row += '\t';
       const int p = at[i * curves.size() + c];

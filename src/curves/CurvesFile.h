@@ -15,12 +15,14 @@ struct CurvesFileSeries {
 };
 
 // The lines of the file. Header: "F(K)", then for every curve TAB, "LnZ" right-aligned in 10
-// characters and the series' number (from 1, fit lines counted). One data line per point i of
-// the first series: its x (5 wide, 2 decimals), then per curve TAB and the y (10 wide, 4
-// decimals) of that curve's point of the same line as point i, or nothing when the curve has
-// no point of that line. When the first series carries no lines, curves pair by point index i
-// instead (an empty field past a curve's end). No series gives no lines. A curve whose lines do
-// not match its points raises an argument error.
+// characters and the series' number (from 1, fit lines counted). One data line per line of any
+// curve: the lines of the first series in its order, and the lines only later curves have put
+// in among them by x (then line); each data line holds its x (5 wide, 2 decimals), then per
+// curve TAB and the y (10 wide, 4 decimals) of that curve's point of the line, or nothing when
+// the curve has no point of that line. When the first series carries no lines, there is one
+// data line per point i of the first series and curves pair by point index i instead (an
+// empty field past a curve's end). No series gives no lines. A curve whose lines do not match
+// its points raises an argument error.
 std::vector<std::string> CurvesFileLines(std::span<const CurvesFileSeries> series);
 
 // Writes CurvesFileLines with CR LF, replacing the file atomically.

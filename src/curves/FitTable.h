@@ -11,6 +11,7 @@
 #include "charttools/FitStats.h"
 #include "curves/Coeffs.h"
 #include "curves/GroupFits.h"
+#include "curves/RobustFits.h"
 
 namespace varnel {
 
@@ -25,6 +26,11 @@ struct FitTableRow {
   FitGroup Group = FitGroup::Whole;
   int FirstPoint = 0, LastPoint = 0;  // point numbers (from 1) of the fitted stretch
   LineFitStats Stats;
+  // Left out of the fit by the exclusion options, and what is left: fewer than
+  // kFewestUsablePoints points give no sigma, fewer than 2 no line at all.
+  std::vector<ExcludedPoint> Excluded;
+  bool TooFew = false;
+  bool NoFit = false;
 };
 
 // The row of a fit over points first..last of curve (xs, ys): the same single-precision
@@ -33,16 +39,29 @@ struct FitTableRow {
 FitTableRow MakeFitTableRow(int spectrum, std::string title, FitGroup group, std::span<const double> xs,
                             std::span<const double> ys, int first, int last);
 
-// The column captions, units named.
-const std::vector<std::string>& FitTableHeader();
+// The row of a group fit that leaves points out as `options` say (lines and flags per point of
+// the curve). With the options off it is MakeFitTableRow's row.
+FitTableRow MakeGroupFitTableRow(int spectrum, std::string title, FitGroup group, std::span<const double> xs,
+                                 std::span<const double> ys, std::span<const int> lines,
+                                 std::span<const std::uint32_t> flags, int first, int last,
+                                 const FitExclusionOptions& options);
+
+// The column captions, units named; with `exclusions`, a last column of the lines left out.
+const std::vector<std::string>& FitTableHeader(bool exclusions = false);
 // The cells of a row in the order of the header: numbers in the general format with
 // `precision` significant digits and the given decimal separator; an uncertainty that is not
-// defined (fewer than 3 points) is an empty cell.
-std::vector<std::string> FitTableCells(const FitTableRow& row, int precision, char sep);
+// defined (fewer than 3 points) is an empty cell. With `exclusions`, the last cell names the
+// lines left out ("7 weak; 15 3σ"), after kTooFewText when the group has too few points left
+// (and then its uncertainties are empty cells).
+std::vector<std::string> FitTableCells(const FitTableRow& row, int precision, char sep, bool exclusions = false);
+// What a group with fewer than kFewestUsablePoints usable points says.
+inline constexpr const char* kTooFewText = "меньше 4 точек";
+// The last cell of a row with exclusions.
+std::string ExclusionsCell(const FitTableRow& row);
 
 // TAB-separated text for the clipboard: the header, then one line per row ("\n" line ends),
 // numbers with 15 significant digits and the given separator.
-std::string FitTableTsv(std::span<const FitTableRow> rows, char sep);
+std::string FitTableTsv(std::span<const FitTableRow> rows, char sep, bool exclusions = false);
 
 // One line of the coefficient table as it was used: its number, wavelength text and row.
 struct ProvenanceLine {
@@ -61,7 +80,31 @@ struct FitProvenance {
   int RangeFirst = 1, RangeLast = 1;
   GroupRanges Groups;
   std::vector<ProvenanceLine> Lines;  // the lines of the range with their coefficients
+  // How the peaks were taken and the fits made, when any of it is not the plain way: the
+  // baseline ("" when none was taken off), the peak vertex, the exclusions. The files say
+  // them, and the fit table gets its column of excluded lines, only then.
+  std::string Baseline;
+  bool RefinePeaks = false;
+  FitExclusionOptions Exclusions;
+  bool LineOptions() const { return !Baseline.empty() || RefinePeaks || Exclusions.Any(); }
 };
+
+// How the peaks were placed and the groups fitted, in words, for the provenance of files.
+std::string PeakPlacementText(bool refine);
+std::string ExclusionOptionsText(const FitExclusionOptions& o);
+
+// The line-table rows of the points a row's fit used: its stretch of the curve (whose points
+// have the rows curveLines) less the points it left out; none when it has no fit.
+std::vector<int> FittedLines(std::span<const int> curveLines, const FitTableRow& row);
+
+// The "#" lines that open the CSV files: program, date, line table, coefficients, tolerance,
+// ranges, groups, the line options when any is on, and every line with its coefficients.
+std::string ProvenanceCsvHeader(const FitProvenance& prov);
+// A number in a CSV file: the shortest text that reads back as the same double, with ".";
+// "" for NaN.
+std::string CsvNumber(double v);
+// A CSV field, quoted when it holds a separator, a quote or a line end.
+std::string CsvField(std::string_view s);
 
 // The current UTC time as FitProvenance::Date holds it.
 std::string ProvenanceNow();

@@ -87,6 +87,62 @@ std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves) {
   return out;
 }
 
+std::string DeriveWindowText(const DeriveWindow& w) {
+  switch (w.kind) {
+    case DeriveWindow::Kind::Samples:
+      return FormatInteger(2 * (static_cast<long long>(w.value) / 2) + 1) + " отсч.";
+    case DeriveWindow::Kind::Volts:
+      return FormatGeneral(w.value, 6, 0) + " В";
+    case DeriveWindow::Kind::Auto:
+      break;
+  }
+  return "авто";
+}
+
+std::optional<DeriveWindow> ParseDeriveWindow(std::string_view text) {
+  std::string t(TrimBlanks(text));
+  if (t == "авто" || t == "Авто" || t == "auto" || t == "Auto") return DeriveWindow{};
+  bool volts = false;
+  for (std::string_view suffix : {"V", "v", "В", "в"})
+    if (t.size() > suffix.size() && t.ends_with(suffix)) {
+      t.resize(t.size() - suffix.size());
+      volts = true;
+      break;
+    }
+  t = std::string(TrimBlanks(t));
+  for (char& c : t)
+    if (c == ',') c = '.';
+  double v = 0;
+  try {
+    v = ParseNumber(t, '.');
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
+  if (!std::isfinite(v)) return std::nullopt;
+  if (volts) {
+    if (!(v > 0)) return std::nullopt;
+    return DeriveWindow{DeriveWindow::Kind::Volts, v};
+  }
+  if (!(v >= 5) || v != std::floor(v) || v > 1e8) return std::nullopt;
+  return DeriveWindow{DeriveWindow::Kind::Samples, v};
+}
+
+int DeriveWindowSamples(const DeriveWindow& w, std::span<const double> x) {
+  const size_t n = x.size();
+  if (n < 5) return 0;
+  double samples = kIvDeriveWindow;
+  if (w.kind == DeriveWindow::Kind::Samples) samples = w.value;
+  if (w.kind == DeriveWindow::Kind::Volts) {
+    const double spacing = std::fabs(x.back() - x.front()) / static_cast<double>(n - 1);
+    samples = spacing > 0 ? w.value / spacing : static_cast<double>(n);
+  }
+  // The odd window the number acts as, no longer than the curve.
+  const double largest = static_cast<double>(n % 2 == 1 ? n : n - 1);
+  long long odd = 2 * static_cast<long long>(std::floor(std::min(samples, largest) / 2)) + 1;
+  if (static_cast<double>(odd) > largest) odd -= 2;
+  return static_cast<int>(std::max(odd, 5LL));
+}
+
 IvCurve SGFilterAndSecondDerive(const IvCurveView& series, int window_size, int degree, int order,
                                 TPointArr& scratch) {
   IvCurve d;
@@ -98,19 +154,25 @@ IvCurve SGFilterAndSecondDerive(const IvCurveView& series, int window_size, int 
 }
 
 std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order,
-                                   const IvProgress& progress) {
-  const size_t needed = 2 * static_cast<size_t>(kIvDeriveWindow / 2) + 1;
+                                   const IvProgress& progress, const DeriveWindow& window) {
+  constexpr size_t kFewest = 5;
   for (const IvCurveView& c : curves)
-    if (c.x.size() < needed)
+    if (c.x.size() < kFewest)
       throw EArgumentError("The series " + Quoted(c.title) + " has " + std::to_string(c.x.size()) +
-                           " points; its derivative needs at least " + std::to_string(needed));
+                           " points; its derivative needs at least " + std::to_string(kFewest));
   std::vector<IvCurve> out;
   out.reserve(curves.size());
   // One buffer of float points serves every curve: fresh memory costs a page fault per page.
   TPointArr points;
   for (size_t i = 0; i < curves.size(); ++i) {
     if (progress) progress(i, curves.size());
-    out.push_back(SGFilterAndSecondDerive(curves[i], kIvDeriveWindow, kIvDeriveDegree, order, points));
+    const IvCurveView& c = curves[i];
+    // The default window (which Auto stands for here) keeps its even form, which acts as the
+    // odd window one larger.
+    const bool asDefault = window == kIvDefaultWindow || window.kind == DeriveWindow::Kind::Auto;
+    const bool asGiven = asDefault && c.x.size() >= 2 * static_cast<size_t>(kIvDeriveWindow / 2) + 1;
+    out.push_back(SGFilterAndSecondDerive(c, asGiven ? kIvDeriveWindow : DeriveWindowSamples(window, c.x),
+                                          kIvDeriveDegree, order, points));
     out.back().source = static_cast<int>(i);
   }
   return out;

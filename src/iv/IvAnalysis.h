@@ -22,6 +22,7 @@ namespace varnel {
 inline constexpr int kIvCurveTag = 0;      // raw recordings and the results of analysis commands
 inline constexpr int kIvFilteredTag = 15;  // series read from filtered files
 inline constexpr int kIvFitLineTag = 9;    // "Линейный МНК" lines (what DeleteFitSeries removes)
+inline constexpr int kIvLogFitLineTag = 11;  // "Логарифмический МНК" lines
 inline constexpr int kIvFitLinePenWidth = 2;
 
 // The derivative commands' smoothing: a window of 500 samples (501 in effect), degree 3.
@@ -69,11 +70,28 @@ std::string IvFitLineTitle(double a, double b, double err);
 // IvFitLineTitle. An empty curve gets no line, so the result may be shorter than the input.
 std::vector<IvCurve> LinearFitLines(std::span<const IvCurveView> curves);
 
-// "Первая производная" (order 1) and "Двойное дифференцирование" (order 2): the
-// Savitzky-Golay derivative of every curve (kIvDeriveWindow, kIvDeriveDegree), with the
-// source's title and exact x. A curve with fewer than 501 points raises an error naming it
-// before anything is computed; other errors of the derivative propagate. `progress`, when
-// given, is told (done, total) before each curve is worked on.
+// The Savitzky-Golay window of a derivative: a number of samples (the derivative commands'
+// 500 by default), a width in volts, or (for the probe analysis) chosen from the sweep.
+struct DeriveWindow {
+  enum class Kind { Auto, Samples, Volts };
+  Kind kind = Kind::Auto;
+  double value = 0;
+  bool operator==(const DeriveWindow&) const = default;
+};
+inline constexpr DeriveWindow kIvDefaultWindow{DeriveWindow::Kind::Samples, kIvDeriveWindow};
+// "авто", "501 отсч." or "0.8 В" (the value with the process-wide separator; an even number of
+// samples is shown as the odd window it acts as).
+std::string DeriveWindowText(const DeriveWindow& w);
+// Reads "501" (samples), "0.8V", "0,8 В" (volts) or "авто"/"auto"; nullopt for anything else,
+// a window of fewer than 5 samples or a width that is not positive.
+std::optional<DeriveWindow> ParseDeriveWindow(std::string_view text);
+
+// The window in samples that a derivative of a curve with points at x uses: a window in volts
+// spans that many volts at the curve's mean spacing; a window longer than the curve shrinks to
+// the largest odd number of samples the curve has. Auto counts as the default 501. At least 5
+// samples; a curve of fewer than 5 points gets 0 (it cannot be differentiated).
+int DeriveWindowSamples(const DeriveWindow& w, std::span<const double> x);
+
 using IvProgress = std::function<void(std::size_t done, std::size_t total)>;
 // The derivative of one curve by the Savitzky-Golay filter (window_size, degree, derivative
 // order): a new curve with the source's title and exact x. `scratch` holds the curve's
@@ -81,8 +99,15 @@ using IvProgress = std::function<void(std::size_t done, std::size_t total)>;
 // page). Errors of the derivative propagate.
 IvCurve SGFilterAndSecondDerive(const IvCurveView& series, int window_size, int degree, int order,
                                 TPointArr& scratch);
+// "Первая производная" (order 1) and "Двойное дифференцирование" (order 2): the
+// Savitzky-Golay derivative of every curve (degree kIvDeriveDegree, the window given, by
+// default kIvDeriveWindow samples), with the source's title and exact x. A curve shorter than
+// the window is differentiated with the window that fits it (DeriveWindowSamples); a curve with
+// fewer than 5 points raises an error naming it before anything is computed; other errors of
+// the derivative propagate. `progress`, when given, is told (done, total) before each curve is
+// worked on.
 std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int order,
-                                   const IvProgress& progress = {});
+                                   const IvProgress& progress = {}, const DeriveWindow& window = kIvDefaultWindow);
 
 // "Развернуть": every curve without the negative y values at its end (its first point
 // always stays), reflected about its last remaining point: point k becomes (xe - x[k], y[k]),

@@ -199,6 +199,30 @@ TPointFloatList LoadAndFilterDatFileData(const std::string& filename) {
   return LoadAndFilterDatFileData(filename, LocaleDecimalSeparator());
 }
 
+TPointFloatList CsvRecordingRows(std::string_view text, char sep) {
+  TPointFloatList out;
+  out.reserve(text.size() / 32 + 1);
+  LineCursor lines(text);
+  lines.Next();  // header
+  do {
+    const TParam3 f = SplitParam3(lines.Next());
+    ParseField(f.first, sep);  // the time must be a number too, as for the filter
+    out.push_back({ParseField(f.second, sep), ParseField(f.third, sep)});
+  } while (!lines.AtEnd());
+  return out;
+}
+
+TPointFloatList DatRecordingRows(std::string_view text, char sep) {
+  TPointFloatList out;
+  out.reserve(text.size() / 16 + 1);
+  LineCursor lines(text);
+  do {
+    const TPointF p = ParseTabPair(lines.Next(), sep);
+    out.push_back({p.x, p.y});
+  } while (!lines.AtEnd());
+  return out;
+}
+
 std::string PointClassListText(const TPointFloatList& list) {
   std::string text = "CH1,CH2\r\n";
   text.reserve(text.size() + list.size() * 49);

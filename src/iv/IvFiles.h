@@ -51,6 +51,12 @@ TPointFloatList LoadAndFilterDatFileData(const std::string& filename);
 TPointFloatList FilterCsvRecording(std::string_view text, char sep);
 TPointFloatList FilterDatRecording(std::string_view text, char sep);
 
+// Every row of a raw recording in recording order, x = CH1 and y = CH2, with the same rules
+// as the filters: the CSV's header line is skipped and every field of every row must be a
+// number; a DAT's first line is a row too, its values rounded to 32-bit floats.
+TPointFloatList CsvRecordingRows(std::string_view text, char sep);
+TPointFloatList DatRecordingRows(std::string_view text, char sep);
+
 // The filtered file's text: "CH1,CH2", then "x,y" per point in 23-character numbers, CR LF
 // after every line.
 std::string PointClassListText(const TPointFloatList& list);

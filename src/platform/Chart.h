@@ -98,6 +98,11 @@ class ChartSeries {
   void SetMarksFontSize(int s) { marksFontSize_ = s; }
   std::function<std::string(const ChartSeries&, int)> MarkText;
   std::function<std::vector<int>(const ChartSeries&)> MarkPoints;
+  // When set and true for a point, its label is drawn so that it stands out (red text on a
+  // pale red box in a red frame): a peak whose line is flagged.
+  std::function<bool(const ChartSeries&, int)> MarkFlagged;
+  // When set and true for a point, its marker is drawn hollow (the frame without the fill).
+  std::function<bool(const ChartSeries&, int)> PointHollow;
 
   Chart* Owner() const { return chart_; }
 

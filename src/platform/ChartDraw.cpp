@@ -175,6 +175,12 @@ void SeriesLayerable::DrawSeries(QCPPainter* painter, const ChartSeries& s) cons
     for (size_t k = begin; k < end; ++k) {
       const QPoint p(static_cast<int>(std::lround(kx->coordToPixel(xs[k]))),
                      static_cast<int>(std::lround(vy->coordToPixel(ys[k]))));
+      if (s.PointHollow && s.PointHollow(s, static_cast<int>(k))) {
+        // A larger square, its frame in the series' colour around a white middle.
+        painter->fillRect(QRect(p.x() - 4, p.y() - 4, 8, 8), s.color_);
+        painter->fillRect(QRect(p.x() - 2, p.y() - 2, 4, 4), Qt::white);
+        continue;
+      }
       painter->fillRect(QRect(p.x() - 3, p.y() - 3, 6, 6), frame);
       painter->fillRect(QRect(p.x() - 2, p.y() - 2, 4, 4), s.color_);
     }
@@ -235,6 +241,9 @@ void MarksLayerable::draw(QCPPainter* painter) {
   LabelPlaces places(area);
   const QPen leaderPen(QColor(96, 96, 96), 1);
   const QBrush fill(QColor(255, 255, 225));
+  const QPen flaggedPen(QColor(200, 0, 0), 1);
+  const QBrush flaggedFill(QColor(255, 215, 215));
+  const QColor flaggedText(160, 0, 0);
 
   // The font of the labels, made again only when the size changes from one series to the next.
   int fontSize = -1;
@@ -276,11 +285,12 @@ void MarksLayerable::draw(QCPPainter* painter) {
     const QRect taken = box.adjusted(-1, -1, 1, 1);
     if (!places.Free(taken)) return;
     places.Take(taken);
-    painter->setPen(leaderPen);
+    const bool flagged = s.MarkFlagged && s.MarkFlagged(s, i);
+    painter->setPen(flagged ? flaggedPen : leaderPen);
     painter->drawLine(QPointF(p.x(), p.y() - 1), QPointF(p.x(), box.bottom() + 1));
-    painter->setBrush(fill);
+    painter->setBrush(flagged ? flaggedFill : fill);
     painter->drawRect(box);
-    painter->setPen(Qt::black);
+    painter->setPen(flagged ? flaggedText : QColor(Qt::black));
     // The text centred in the box, drawn at its base line (no layout of a text rectangle).
     painter->drawText(QPointF(box.left() + (box.width() - advance) / 2.0,
                               box.top() + (box.height() - textH) / 2.0 + ascent),

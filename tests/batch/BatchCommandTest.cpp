@@ -153,6 +153,84 @@ TEST_F(BatchCommand, ResultsDoNotDependOnTheThreadsAndJsonCarriesTheProvenance) 
   EXPECT_FALSE(Written("Fits.csv"));
 }
 
+TEST_F(BatchCommand, TheLineOptionsAreListedCheckedAndRecorded) {
+  const Ran help = Batch({"--help"});
+  for (const char* option : {"--dark", "--baseline", "auto[:", "--refine-peaks", "--exclude-flagged", "--reject-outliers"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* bad : {"automatic", "auto:", "auto:0", "auto:-1", "auto:wide", "auto:1,5"}) {
+    const Ran r = Batch({"--baseline", bad, "shot_01.txt"});
+    EXPECT_EQ(r.code, kBatchUsage) << bad;
+    EXPECT_NE(r.err.find("--baseline"), std::string::npos) << r.err;
+  }
+  Ran r = Batch({"--dark", "none.txt", "shot_01.txt"});
+  EXPECT_EQ(r.code, kBatchFailed);
+  EXPECT_NE(r.err.find("none.txt: темновой спектр не найден"), std::string::npos) << r.err;
+
+  // A flat dark frame of 40 counts, the automatic baseline over what is left, the vertex and
+  // both exclusions: every option goes into the provenance, the fit table gets its column.
+  dir.Write("dark.txt", "300 40\r\n330 40\r\n");
+  r = Batch({"-o", "on", "--dark", "dark.txt", "--baseline", "auto:0.5", "--refine-peaks", "--exclude-flagged",
+             "--reject-outliers", "shot_01.txt", "shot_02.txt"});
+  ASSERT_EQ(r.code, kBatchOk) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string fits = TempDir::Read(dir.File("on/Fits.csv"));
+  for (const char* want : {"\r\n# Базовая линия: темновой спектр ", "dark.txt и автоматическая (SNIP), ширина 0.5 нм\r\n",
+                           "\r\n# Пики: вершина логарифмической параболы по трём точкам\r\n",
+                           "\r\n# Исключения из групп: отмеченные линии; отбраковка по остаткам 3σ",
+                           ",R²,Исключённые линии\r\n"})
+    EXPECT_NE(fits.find(want), std::string::npos) << want << "\n" << fits;
+  const std::string lines = TempDir::Read(dir.File("on/Lines.csv"));
+  EXPECT_NE(lines.find("\r\n# Базовая линия: темновой спектр "), std::string::npos);
+  EXPECT_NE(lines.find("\r\n№,Спектр,Линия,λ (нм),x (нм),y,Базовая линия,Высота,Ширина (нм),Отметки,I,II\r\n"),
+            std::string::npos);
+  EXPECT_NE(lines.find("\r\n2,shot_02.txt,24,314.96,"), std::string::npos) << "a row per spectrum and line";
+}
+
+TEST_F(BatchCommand, WithoutTheOptionsTheFilesAreAsBeforeAndLinesCsvComesBeside) {
+  ASSERT_EQ(Batch({"shot_01.txt", "shot_02.txt"}).code, kBatchOk);
+  const std::string fits = TempDir::Read(dir.File("Fits.csv"));
+  EXPECT_EQ(fits.find("Базовая"), std::string::npos);
+  EXPECT_NE(fits.find(",Ср. отн. ошибка,R²\r\n1,shot_01.txt,I,1-9,9,"), std::string::npos) << fits;
+  // Lines.csv: the plain peaks, none of the example's lines flagged, each used by its group.
+  const std::string lines = TempDir::Read(dir.File("Lines.csv"));
+  EXPECT_EQ(lines.find("Базовая линия: "), std::string::npos);
+  std::stringstream in(lines.substr(lines.find("№,")));
+  std::string row;
+  std::getline(in, row);
+  int rows = 0;
+  while (std::getline(in, row)) {
+    if (row.empty()) continue;
+    ++rows;
+    std::vector<std::string> f;
+    std::stringstream fields(row);
+    for (std::string v; std::getline(fields, v, ',');) f.push_back(v);
+    ASSERT_EQ(f.size(), 12u) << row;
+    const int line = std::stoi(f[2]);
+    EXPECT_EQ(f[9], "") << row;
+    EXPECT_EQ(f[10], line <= 9 ? "1" : "0") << row;
+    EXPECT_EQ(f[11], line >= 10 && line <= 23 ? "1\r" : "0\r") << row;
+  }
+  EXPECT_EQ(rows, 48);
+}
+
+TEST_F(BatchCommand, AToleranceThatCannotWorkIsSaidOnceOnTheErrorStream) {
+  // Windows narrower than the sampling step: a third of the lines find no sample (groups
+  // small enough for what is left).
+  Ran r = Batch({"-t", "0.001", "-g", "1-2,3-4", "shot_01.txt", "shot_02.txt", "shot_03.txt"});
+  const std::string said = "varnel-batch: предупреждение: ";
+  ASSERT_NE(r.err.find(said), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << "once, not per spectrum:\n" << r.err;
+  EXPECT_NE(r.err.find("меньше половины шага спектра"), std::string::npos) << r.err;
+  r = Batch({"-t", "0.2", "shot_01.txt"});
+  EXPECT_NE(r.err.find("перекрываются"), std::string::npos) << r.err;
+  // A run that fails for the lines it lost says why they may be lost.
+  r = Batch({"-t", "0.001", "shot_01.txt"});
+  EXPECT_EQ(r.code, kBatchFailed);
+  EXPECT_NE(r.err.find("не помещаются в кривую"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("меньше половины шага спектра"), std::string::npos) << r.err;
+  EXPECT_EQ(Batch({"shot_01.txt"}).err, "") << "the tolerance at start suits the examples";
+}
+
 TEST(BatchProgress, TheBarFillsWithTheSpectraDone) {
   EXPECT_EQ(ProgressBarText(0, 10, 10), "\r[..........] 0/10 спектров");
   EXPECT_EQ(ProgressBarText(5, 10, 10), "\r[#####.....] 5/10 спектров");

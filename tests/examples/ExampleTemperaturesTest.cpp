@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LineAnalysis.h"
 #include "app/LineTableFile.h"
 #include "app/PeakSearch.h"
 #include "curves/Coeffs.h"
@@ -65,5 +66,39 @@ TEST(ExampleData, WholeCurveFitsGiveTheTemperatures) {
   }
 }
 
+// The examples stand on a dark level and stray light of 40 to 70 counts, which pulls the cold
+// group's weaker lines up: taken off by the automatic baseline, both groups of the standard fit
+// read the temperature within 2%.
+TEST(ExampleData, WithTheBaselineTakenOffBothGroupsGiveTheTemperatures) {
+  const std::vector<double> lambdas = LineTable();
+  std::vector<int> lines;
+  for (size_t j = 0; j < lambdas.size(); ++j) lines.push_back(static_cast<int>(j) + 1);
+  TCoeffTable coeffs;
+  LoadCoeffs(kDir + "/Coeffs.txt", coeffs);
+  LineAnalysisOptions options;
+  options.AutoBaseline = true;
+  struct Shot {
+    const char* file;
+    double temperature;
+  };
+  for (const Shot shot : {Shot{"shot_01.txt", 1500}, Shot{"shot_02.txt", 2000}, Shot{"shot_03.txt", 2600}}) {
+    SCOPED_TRACE(shot.file);
+    std::vector<double> x, y;
+    TextFileReader(kDir + "/" + shot.file).ReadPairs(x, y);
+    CurvePeaks peaks;
+    const SpectrumLines s = AnalyseSpectrumLines(x, y, ActiveLines{lambdas, lines}, kTolerance, options);
+    peaks.points = FoundPeaks(s);
+    ASSERT_EQ(peaks.points.size(), 24u);
+    for (const LineResult& r : s.Lines) EXPECT_EQ(r.Flags, 0u) << "line " << r.Line << ": " << LineFlagsText(r.Flags);
+    const TemperatureCurve curve = CurvePoints(peaks, 1, 1.5f, coeffs);
+    const GroupRanges g;
+    const double cold = -1 / FitCurveRange(curve.x, curve.y, g.ColdFrom, g.ColdTo).A;
+    const double hot = -1 / FitCurveRange(curve.x, curve.y, g.HotFrom, g.HotTo).A;
+    EXPECT_NEAR(cold, shot.temperature, 0.02 * shot.temperature);
+    EXPECT_NEAR(hot, shot.temperature, 0.02 * shot.temperature);
+    RecordProperty(std::string(shot.file) + " I", std::to_string(cold));
+    RecordProperty(std::string(shot.file) + " II", std::to_string(hot));
+  }
+}
 }  // namespace
 }  // namespace varnel

@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                                            Target{"coeffs", CoeffsOneInput},
                                            Target{"batch_cli", BatchCliOneInput},
                                            Target{"filtered_csv", FilteredCsvOneInput},
-                                           Target{"peak_files", PeakFilesOneInput}),
+                                           Target{"peak_files", PeakFilesOneInput},
+
+                                           Target{"probe", ProbeOneInput}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -141,18 +141,63 @@ TEST(DerivedCurves, AreTheSavitzkyGolayDerivativesOfEveryCurveWithItsTitleAndX) 
   }
 }
 
-TEST(DerivedCurves, ACurveShorterThanTheWindowIsNamedBeforeAnythingIsComputed) {
+TEST(DerivedCurves, ACurveShorterThanTheWindowIsDifferentiatedWithTheWindowThatFitsIt) {
+  // 300 samples of a cubic: the window shrinks to 299 samples, which a cubic fits exactly.
+  const Curve c = Sampled("short", 300, -1.5, 0.01, [](double x) { return x * x * x - x; });
+  const std::vector<IvCurve> d = DerivedCurves(Views({c}), 1);
+  ASSERT_EQ(d.size(), 1u);
+  TPointVector p;
+  for (size_t k = 0; k < c.x.size(); ++k) p.push_back({static_cast<float>(c.x[k]), static_cast<float>(c.y[k])});
+  EXPECT_EQ(d[0].y, SavGolDerive(p, 299, 3, 1));
+  EXPECT_NEAR(d[0].y[150], 3 * c.x[150] * c.x[150] - 1, 1e-3);
+}
+
+TEST(DerivedCurves, ACurveOfFewerThanFivePointsIsNamedBeforeAnythingIsComputed) {
   const std::vector<Curve> curves = {
-      Sampled("long enough", 501, 0, 1, [](double x) { return x; }),
-      Sampled("run7", 500, 0, 1, [](double x) { return x; }),
+      Sampled("long enough", 5, 0, 1, [](double x) { return x; }),
+      Sampled("run7", 4, 0, 1, [](double x) { return x; }),
   };
   EXPECT_EQ(ErrorText([&] { DerivedCurves(Views(curves), 2); }),
-            "The series \"run7\" has 500 points; its derivative needs at least 501");
+            "The series \"run7\" has 4 points; its derivative needs at least 5");
   EXPECT_EQ(ErrorText([&] {
               DerivedCurves(Views({{"empty", {}, {}}}), 1);
             }),
-            "The series \"empty\" has 0 points; its derivative needs at least 501");
+            "The series \"empty\" has 0 points; its derivative needs at least 5");
   EXPECT_EQ(DerivedCurves(Views({curves[0]}), 1).size(), 1u);
+}
+
+TEST(DeriveWindowSamples, TurnsVoltsIntoSamplesAndShrinksToTheCurve) {
+  std::vector<double> x(1000);
+  for (size_t k = 0; k < x.size(); ++k) x[k] = 0.01 * static_cast<double>(k);  // 10 mV apart
+  struct Case {
+    DeriveWindow w;
+    size_t n;
+    int samples;
+  };
+  using K = DeriveWindow::Kind;
+  const Case cases[] = {
+      {kIvDefaultWindow, 1000, 501}, {{K::Samples, 501}, 1000, 501}, {{K::Samples, 40}, 1000, 41},
+      {kIvDefaultWindow, 300, 299},  {kIvDefaultWindow, 301, 301},   {{K::Volts, 1.0}, 1000, 101},
+      {{K::Volts, 100}, 1000, 999},  {{K::Volts, 0.001}, 1000, 5},   {{K::Auto, 0}, 1000, 501},
+      {kIvDefaultWindow, 5, 5},      {kIvDefaultWindow, 4, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DeriveWindowSamples(c.w, std::span<const double>(x).first(c.n)), c.samples)
+        << DeriveWindowText(c.w) << " over " << c.n;
+}
+
+TEST(DeriveWindow, ReadsSamplesVoltsAndAutoAndRefusesTheRest) {
+  using K = DeriveWindow::Kind;
+  EXPECT_EQ(ParseDeriveWindow("501"), (DeriveWindow{K::Samples, 501}));
+  EXPECT_EQ(ParseDeriveWindow(" 0.8V"), (DeriveWindow{K::Volts, 0.8}));
+  EXPECT_EQ(ParseDeriveWindow("0,8 В"), (DeriveWindow{K::Volts, 0.8}));
+  EXPECT_EQ(ParseDeriveWindow("авто"), DeriveWindow{});
+  for (const char* bad : {"", "4", "12.5", "-3", "0V", "x", "5 отсчётов", "nanV"})
+    EXPECT_FALSE(ParseDeriveWindow(bad)) << bad;
+  DecimalSeparatorScope sep(',');
+  EXPECT_EQ(DeriveWindowText({K::Samples, 500}), "501 отсч.");
+  EXPECT_EQ(DeriveWindowText({K::Volts, 0.75}), "0,75 В");
+  EXPECT_EQ(DeriveWindowText({}), "авто");
 }
 
 TEST(DerivedCurves, AWindowWithoutWidthRaisesTheArithmeticError) {

@@ -38,6 +38,8 @@ class DeskMemory {
   bool RestoreWindow(QWidget& window, const QString& key) const;
   void SaveDialog(const FileDialogState& dialog, const QString& key);
   void RestoreDialog(FileDialogState& dialog, const QString& key) const;
+  // The settings file itself, for windows that keep settings of their own there.
+  QSettings& Settings() const { return settings_; }
 
  private:
   QSettings& settings_;

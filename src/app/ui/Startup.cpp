@@ -124,6 +124,7 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
     return values;
   };
   if (desk) {
+    w->FrmVAH->RememberProbeOptions(&desk->Settings());
     for (const DeskWindow& d : kDeskWindows)
       if (QWidget* window = d.window(*w); window != w->FrmMAIN.get()) desk->RestoreWindow(*window, d.key);
     for (const DeskDialog& d : kDeskDialogs)

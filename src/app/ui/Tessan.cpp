@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -127,7 +128,8 @@ void TFrmMAIN::BuildLayout() {
 
   // The design's 21 pixels, or more for a larger font; fixed, so that the window's layout is
   // the same before and after it is first shown (the remembered splitter sizes fit exactly).
-  StatusMain = new PanelStatusBar({150, 200, 50}, this);
+  // Panel 3 shows the baseline, the peak vertex and the advice on the tolerance.
+  StatusMain = new PanelStatusBar({150, 200, 50, 200}, this);
   StatusMain->setFixedHeight(std::max(kStatusBarHeight, StatusMain->fontMetrics().height() + 6));
   setStatusBar(StatusMain);
   ShowSpectraCount();
@@ -164,6 +166,7 @@ void TFrmMAIN::BuildLayout() {
   ConnectGuarded(ChartOut, &Chart::ClickLegend, this,
                  [this](int, Qt::MouseButton b) { ChartOutClickLegend(b); });
   ChartOut->AddOverlayPainter([this](QPainter& p) { DrawDragLine(p); });
+  ChartOut->AddOverlayPainter([this](QPainter& p) { DrawBaselines(p); });
   tracer_ = std::make_unique<ChartTracer>(*ChartOut, [](int, double x, double y) { return TraceText(x, y); });
 }
 
@@ -193,6 +196,7 @@ void TFrmMAIN::BuildMenus() {
   N15 = AddCommand(opts, "Изменить погрешность пиков", cmd(&TFrmMAIN::N15Click));
   N16 = AddCommand(opts, "Рассчитать температурные кривые", cmd(&TFrmMAIN::N16Click));
   N17 = AddCommand(opts, "Настройки", cmd(&TFrmMAIN::N17Click));
+  BuildLineMenus(file, opts);
 
   QMenu* modules = menuBar()->addMenu("Модули");
   N26 = AddCommand(modules, "Обработка ВАХ", cmd(&TFrmMAIN::N26Click));
@@ -283,6 +287,7 @@ void TFrmMAIN::closeEvent(QCloseEvent* ev) {
 
 void TFrmMAIN::ShowSpectraCount() {
   StatusMain->SetPanelText(1, kSpectraLoaded + FormatInteger(ChartOut->SeriesCount()));
+  ShowLineStatus();
 }
 
 void TFrmMAIN::ShowTolerance() {
@@ -292,6 +297,7 @@ void TFrmMAIN::ShowTolerance() {
 // ---- reset ----
 
 void TFrmMAIN::N12Click() {
+  seriesLines_.clear();
   ChartOut->RemoveAllSeries();
   ChartOut->Repaint();
   ws.NextSeriesTag = 0;
@@ -359,6 +365,7 @@ void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s, bool fromContainer) {
     });
     return out;
   };
+  s.MarkFlagged = [this](const ChartSeries& series, int i) { return MarkFlags(series, i) != 0; };
   s.SetTag(ws.NextSeriesTag++);
   s.SetColor(fromContainer ? ContainerSpectrumColor(s.Color(), s.Tag()) : SpectrumColor(s.Color(), s.Tag()));
 }
@@ -427,6 +434,7 @@ void TFrmMAIN::ChartOutClickSeries(int seriesIndex, int, Qt::MouseButton button)
   if (button != Qt::RightButton) return;
   if (seriesIndex < 0 || seriesIndex >= ChartOut->SeriesCount()) return;
   ws.PeakIndexList.EraseFirstOfTag(ChartOut->Series(seriesIndex).Tag());
+  seriesLines_.erase(ChartOut->Series(seriesIndex).Tag());
   ChartOut->RemoveSeries(seriesIndex);
   ChartOut->Repaint();
   ShowSpectraCount();
@@ -440,7 +448,7 @@ std::string TFrmMAIN::OnGetMarkText(const ChartSeries& series, int valueIndex) c
     peak = peak || std::find(rec.Indices.begin(), rec.Indices.end(), valueIndex) != rec.Indices.end();
   });
   if (!peak) return {};
-  return FormatGeneral(static_cast<double>(RoundToInteger(series.Y(valueIndex))), 15, 0);
+  return FormatGeneral(static_cast<double>(RoundToInteger(PeakValueAt(series, valueIndex))), 15, 0);
 }
 
 void TFrmMAIN::N14Click() {
@@ -449,11 +457,23 @@ void TFrmMAIN::N14Click() {
   if (n < 1) return;
   const ActiveLines lines =
       ParseActiveLines(ValueListSpectr->Values(), ws.RangeFirst, ws.RangeLast, DecimalSeparator());
+  seriesLines_.clear();
+  const LineAnalysisOptions& o = ws.LineOptions;
   std::vector<NonFiniteLines> nonFinite;
   for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
     const ChartSeries& s = ChartOut->Series(i);
-    PeakIndexRec rec = FindPeakIndices(s.Xs(), s.Ys(), lines, ws.PeakTolerance);
+    // The peaks of the plain search when the options are off, and every line's flags always.
+    SpectrumLines found = AnalyseSpectrumLines(s.Xs(), s.Ys(), lines, ws.PeakTolerance, o);
+    PeakIndexRec rec;
+    for (const LineResult& r : found.Lines)
+      if (r.Point >= 0) {
+        rec.Indices.push_back(r.Point);
+        rec.Lines.push_back(r.Line);
+      }
     rec.SeriesTag = s.Tag();
+    SeriesLines& kept = seriesLines_[s.Tag()];
+    kept.lines = std::move(found.Lines);
+    if (o.Subtracts()) kept.level = BaselineUnder(s.Xs(), s.Ys(), o);
     ws.PeakIndexList.push_back(std::move(rec));
     if (const std::vector<int> bad = LinesWithNonFiniteSamples(s.Xs(), s.Ys(), lines.lambdas, ws.PeakTolerance);
         !bad.empty()) {
@@ -461,6 +481,7 @@ void TFrmMAIN::N14Click() {
       for (int j : bad) nonFinite.back().lines.push_back(lines.lines[static_cast<size_t>(j)]);
     }
   }
+  ShowLineStatus();
   ChartOut->Repaint();
   BuildCurvePeaks();
   PruneStatRows();
@@ -481,7 +502,7 @@ void TFrmMAIN::BuildCurvePeaks() {
     const auto first = std::lower_bound(byTag.begin(), byTag.end(), std::pair<int, int>(rec.SeriesTag, -1));
     for (auto it = first; it != byTag.end() && it->first == rec.SeriesTag; ++it) {
       const ChartSeries& s = ChartOut->Series(it->second);
-      CurvePeaks cp = PeaksAt(s.Xs(), s.Ys(), rec);
+      CurvePeaks cp = SeriesPeaks(s, rec);
       cp.Title = s.Title();
       cp.color = s.Color().rgb() & 0xFFFFFFu;
       ws.CurvePeaksList.push_back(std::move(cp));
@@ -500,6 +521,7 @@ void TFrmMAIN::N15Click() {
   Prompts::Current().Message(applied ? "Успешно изменено" : kInputCancelled, MessageIcon::Information);
   if (applied) ws.PeakTolerance = v;
   ShowTolerance();
+  ShowLineStatus();
 }
 
 void TFrmMAIN::N26Click() {
@@ -528,6 +550,11 @@ void TFrmMAIN::ChartOutMouseDown(Qt::MouseButton, QPoint pos) {
 void TFrmMAIN::ChartOutMouseMove(QPoint pos) {
   if (ChartOut->SeriesCount() == 0) return;
   if (state.MarkMoving) DragMark(pos);
+  // A flagged label tells its flags under the mouse.
+  if (const std::string tip = state.MarkMoving ? std::string() : MarkToolTip(pos); !tip.empty())
+    QToolTip::showText(ChartOut->mapToGlobal(pos), QString::fromStdString(tip), ChartOut);
+  else
+    QToolTip::hideText();
   if (state.TraceOn) tracer_->MouseMove(pos);
 }
 

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/SpectrumFiles.h"
@@ -163,6 +164,31 @@ class TFrmMAIN : public QMainWindow {
   void ShowSpectraCount();
   void ShowTolerance();
 
+  // What makes the peaks trustworthy on real spectra (TessanLines.cpp): Опции → "Базовая
+  // линия" and "Вершина пика по трём точкам", Файл → "Сохранить линии (Lines.csv)". All off
+  // at start; a change searches the peaks again when there are peaks.
+  QMenu* NBaseline = nullptr;
+  QAction *NDark = nullptr, *NAutoBaseline = nullptr, *NBaselineWidth = nullptr, *NShowBaseline = nullptr;
+  QAction *NRefinePeaks = nullptr, *NLinesCsv = nullptr;
+  void NDarkClick();           // Вычитать темновой спектр... (again: stop taking it off)
+  void NAutoBaselineClick();   // Автоматическая базовая линия
+  void NBaselineWidthClick();  // Ширина базовой линии...
+  void NShowBaselineClick();   // Показывать базовую линию
+  void NRefinePeaksClick();    // Вершина пика по трём точкам
+  void NLinesCsvClick();       // Сохранить линии (Lines.csv)
+  // The lines of the last search of a series (by tag): peak, baseline, flags; nullptr when
+  // the series was not searched.
+  const std::vector<LineResult>* LinesOfSeries(int tag) const;
+  // The flags of the peak label of series `series` at point `valueIndex` (0: none or no label).
+  std::uint32_t MarkFlags(const ChartSeries& series, int valueIndex) const;
+  // The tooltip of the label under the mouse: its line and flags; "" when none is there or
+  // its line is not flagged.
+  std::string MarkToolTip(QPoint pos) const;
+  // Status panel 3: the baseline and vertex state and the advice on the tolerance; "" when
+  // the options are off and the tolerance suits the spectra.
+  std::string LineStatusText() const;
+  void ShowLineStatus();
+
  protected:
   void closeEvent(QCloseEvent* ev) override;
 
@@ -175,6 +201,25 @@ class TFrmMAIN : public QMainWindow {
   void DrawDragLine(class QPainter& p);
   // Moves the label being dragged to the point of its series nearest the mouse's x.
   void DragMark(QPoint pos);
+
+  // The intensity a label shows at point k of a series: the point's, less the baseline when it
+  // is taken off, the vertex's when peaks are placed by it.
+  double PeakValueAt(const ChartSeries& series, int k) const;
+  // The peaks of a series' record as the curves and files take them.
+  CurvePeaks SeriesPeaks(const ChartSeries& series, const PeakIndexRec& rec) const;
+  void DrawBaselines(class QPainter& p);
+  void BuildLineMenus(QMenu* file, QMenu* opts);
+  // Searches again with the changed options, when there are peaks.
+  void LineOptionsChanged();
+
+  // What the last search found per series tag: the lines and, when something is taken off,
+  // the level taken off at every point.
+  struct SeriesLines {
+    std::vector<LineResult> lines;
+    std::vector<double> level;
+  };
+  std::unordered_map<int, SeriesLines> seriesLines_;
+  bool showBaseline_ = false;
 
   ReadBackFile lineTableFile_{kLineTableFile};
   std::unique_ptr<ChartTracer> tracer_;

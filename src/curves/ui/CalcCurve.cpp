@@ -5,14 +5,17 @@
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QScreen>
+#include <QToolTip>
 #include <algorithm>
 #include <optional>
 
+#include "app/LineFlagNames.h"
 #include "app/Workspace.h"
 #include "charttools/ui/SeriesAdapters.h"
 #include "curves/Coeffs.h"
 #include "curves/CurvePoints.h"
 #include "curves/CurvesFile.h"
+#include "curves/RobustFits.h"
 #include "curves/ui/FitTablePanel.h"
 #include "curves/ui/IntervalSetter.h"
 #include "curves/ui/TemperaturePlot.h"
@@ -104,6 +107,11 @@ void TFrmCurves::BuildMenus() {
   N9 = AddCommand(N1, "Обработать горячую группу", cmd(&TFrmCurves::N9Click));
   N10 = AddCommand(N1, "Очистить все МНК", cmd(&TFrmCurves::N10Click));
   N8 = AddCommand(N1, "Настройки диапазонов", cmd(&TFrmCurves::N8Click));
+  N1->addSeparator();
+  N15 = AddCommand(N1, "Исключать отмеченные линии", cmd(&TFrmCurves::N15Click));
+  N15->setCheckable(true);
+  N16 = AddCommand(N1, "Отбраковывать выбросы (3σ)", cmd(&TFrmCurves::N16Click));
+  N16->setCheckable(true);
 
   N12 = menuBar()->addMenu("Вид");
   N13 = AddCommand(N12, "Таблица аппроксимаций", cmd(&TFrmCurves::N13Click));
@@ -123,6 +131,7 @@ void TFrmCurves::FormCreate() {
 void TFrmCurves::ClearCurves() {
   ChartCurves->RemoveAllSeries();
   lines_.clear();
+  flags_.clear();
   spectrumOf_.clear();
   fits_.clear();
   ChartCurves->Repaint();
@@ -140,12 +149,26 @@ bool TFrmCurves::RecalcTemperarureCurves() {
   int number = 0;
   for (const CurvePeaks& e : ws_.CurvePeaksList) {
     ++number;
-    TemperatureCurve curve = CurvePoints(e, ws_.RangeFirst, ws_.FirstK, table);
+    // With a baseline taken off, a line sunk in the noise can come out at or below zero: it
+    // has no logarithm and so no point.
+    CurvePeaks kept;
+    const CurvePeaks* peaks = &e;
+    if (ws_.LineOptions.Subtracts()) {
+      kept = e;
+      std::erase_if(kept.points, [](const PeakPos& p) { return !(p.y > 0); });
+      peaks = &kept;
+    }
+    TemperatureCurve curve = CurvePoints(*peaks, ws_.RangeFirst, ws_.FirstK, table);
     ChartSeries& s = chart.AddSeries(SeriesKind::Line, e.Title);
     s.SetColor(QColor(static_cast<QRgb>(e.color)));
     s.SetPointerVisible(true);
+    s.PointHollow = [this](const ChartSeries& series, int i) {
+      const std::vector<std::uint32_t>& f = FlagsOf(series);
+      return static_cast<size_t>(i) < f.size() && f[static_cast<size_t>(i)] != 0;
+    };
     s.AddPoints(std::move(curve.x), std::move(curve.y));
     lines_[&s] = std::move(curve.line);
+    flags_[&s] = std::move(curve.flags);
     spectrumOf_[&s] = number;
   }
   return true;
@@ -155,6 +178,25 @@ const std::vector<int>& TFrmCurves::LinesOf(const ChartSeries& series) const {
   static const std::vector<int> kNone;
   const auto it = lines_.find(&series);
   return it == lines_.end() ? kNone : it->second;
+}
+
+const std::vector<std::uint32_t>& TFrmCurves::FlagsOf(const ChartSeries& series) const {
+  static const std::vector<std::uint32_t> kNone;
+  const auto it = flags_.find(&series);
+  return it == flags_.end() ? kNone : it->second;
+}
+
+std::string TFrmCurves::PointToolTip(QPoint pos) const {
+  for (const Chart::SeriesHit& hit : ChartCurves->SeriesAllAt(pos)) {
+    if (hit.series < 0 || hit.series >= ChartCurves->SeriesCount() || hit.point < 0) continue;
+    const ChartSeries& s = ChartCurves->Series(hit.series);
+    const std::vector<std::uint32_t>& f = FlagsOf(s);
+    const std::vector<int>& l = LinesOf(s);
+    const auto i = static_cast<size_t>(hit.point);
+    if (i < f.size() && f[i] != 0 && i < l.size())
+      return s.Title() + ", линия " + FormatInteger(l[i]) + ": " + LineFlagsText(f[i]);
+  }
+  return {};
 }
 
 // ---- group fits ----
@@ -173,8 +215,16 @@ void TFrmCurves::RefitCurves(std::uint8_t tag, const std::function<bool(int, con
   }
 }
 
-bool TFrmCurves::FitRange(int p, int first, int last, TLineFit& fit) {
+bool TFrmCurves::FitRange(int p, int first, int last, TLineFit& fit, bool& none) {
+  none = false;
   try {
+    if (Exclusions.Any()) {
+      const ChartSeries& c = ChartCurves->Series(p);
+      const GroupFit g = FitGroupExcluding(c.Xs(), c.Ys(), LinesOf(c), FlagsOf(c), first, last, Exclusions);
+      none = g.Points.size() < 2;
+      if (!none) fit = g.Fit;
+      return true;
+    }
     FitSeriesLineRange(*ChartCurves, p, first, last, fit);
     return true;
   } catch (const EArgumentError&) {
@@ -184,13 +234,23 @@ bool TFrmCurves::FitRange(int p, int first, int last, TLineFit& fit) {
   }
 }
 
+XYSeries TFrmCurves::GroupLine(std::string_view prefix, const TLineFit& fit, bool none, std::span<const double> xs,
+                               int first, int last) {
+  if (!none) return MakeFitLine(prefix, fit, xs, first, last);
+  XYSeries line;
+  line.title = std::string(prefix) + std::string(kNoPointsFitText);
+  return line;
+}
+
 void TFrmCurves::N1910231Click() {
   RefitCurves(kStandardFitTag, [this](int p, const ChartSeries& curve) {
     TLineFit cold, hot;
-    if (!FitRange(p, Ranges.ColdFrom, Ranges.ColdTo, cold) || !FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot))
+    bool noCold = false, noHot = false;
+    if (!FitRange(p, Ranges.ColdFrom, Ranges.ColdTo, cold, noCold) ||
+        !FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot, noHot))
       return false;
-    XYSeries coldLine = MakeFitLine(kColdFitPrefix, cold, curve.Xs(), Ranges.ColdFrom, Ranges.ColdTo);
-    XYSeries hotLine = MakeFitLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo);
+    XYSeries coldLine = GroupLine(kColdFitPrefix, cold, noCold, curve.Xs(), Ranges.ColdFrom, Ranges.ColdTo);
+    XYSeries hotLine = GroupLine(kHotFitPrefix, hot, noHot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo);
     AddFitLine(curve, std::move(coldLine), kStandardFitTag, FitGroup::Cold, Ranges.ColdFrom, Ranges.ColdTo);
     AddFitLine(curve, std::move(hotLine), kStandardFitTag, FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
     return true;
@@ -200,8 +260,9 @@ void TFrmCurves::N1910231Click() {
 void TFrmCurves::N9Click() {
   RefitCurves(kHotFitTag, [this](int p, const ChartSeries& curve) {
     TLineFit hot;
-    if (!FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot)) return false;
-    AddFitLine(curve, MakeFitLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo), kHotFitTag,
+    bool none = false;
+    if (!FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot, none)) return false;
+    AddFitLine(curve, GroupLine(kHotFitPrefix, hot, none, curve.Xs(), Ranges.HotFrom, Ranges.HotTo), kHotFitTag,
                FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
     return true;
   });
@@ -212,8 +273,13 @@ void TFrmCurves::N7Click() {
     // Hidden curves are fitted too. A curve without points gets a line without points
     // whose title says so, never the values of another curve.
     TLineFit fit;
-    FitSeriesLine(*ChartCurves, p, fit);
-    AddFitLine(curve, MakeFitLine(kWholeFitPrefix, fit, curve.Xs(), 1, curve.Count()), kWholeFitTag,
+    bool none = false;
+    if (Exclusions.Any() && curve.Count() > 0) {
+      if (!FitRange(p, 1, curve.Count(), fit, none)) return false;
+    } else {
+      FitSeriesLine(*ChartCurves, p, fit);
+    }
+    AddFitLine(curve, GroupLine(kWholeFitPrefix, fit, none, curve.Xs(), 1, curve.Count()), kWholeFitTag,
                FitGroup::Whole, 1, curve.Count());
     return true;
   });
@@ -222,6 +288,35 @@ void TFrmCurves::N7Click() {
 void TFrmCurves::N10Click() {
   DeleteFitSeries(*ChartCurves, AllSeriesTag);
   ChartCurves->Repaint();
+  FitsChanged();
+}
+
+void TFrmCurves::N15Click() {
+  Exclusions.ExcludeFlagged = !Exclusions.ExcludeFlagged;
+  N15->setChecked(Exclusions.ExcludeFlagged);
+  FitTable->SetExclusions(Exclusions.Any());
+  RefitShown();
+}
+
+void TFrmCurves::N16Click() {
+  Exclusions.RejectOutliers = !Exclusions.RejectOutliers;
+  N16->setChecked(Exclusions.RejectOutliers);
+  FitTable->SetExclusions(Exclusions.Any());
+  RefitShown();
+}
+
+void TFrmCurves::RefitShown() {
+  bool shown[3] = {false, false, false};  // standard, hot group, whole curve
+  for (int i = 0; i < ChartCurves->SeriesCount(); ++i) {
+    const ChartSeries& s = ChartCurves->Series(i);
+    if (!s.IsFastLine()) continue;
+    shown[0] = shown[0] || s.Tag() == kStandardFitTag;
+    shown[1] = shown[1] || s.Tag() == kHotFitTag;
+    shown[2] = shown[2] || s.Tag() == kWholeFitTag;
+  }
+  if (shown[0]) N1910231Click();
+  if (shown[1]) N9Click();
+  if (shown[2]) N7Click();
   FitsChanged();
 }
 
@@ -249,7 +344,8 @@ void TFrmCurves::AddFitLine(const ChartSeries& curve, XYSeries&& line, std::uint
         number += ChartCurves->Series(i).IsFastLine() ? 0 : 1;
       ++number;
     }
-    row = MakeFitTableRow(number, curve.Title(), group, curve.Xs(), curve.Ys(), first, last);
+    row = MakeGroupFitTableRow(number, curve.Title(), group, curve.Xs(), curve.Ys(), LinesOf(curve), FlagsOf(curve),
+                               first, last, Exclusions);
   }
   ChartSeries& s = AppendSeries(*ChartCurves, std::move(line), tag, curve.Color());
   s.SetPenWidth(2);  // drawn over the curve's own line, so a little wider
@@ -282,8 +378,12 @@ void TFrmCurves::FitsChanged() {
 
 FitProvenance TFrmCurves::Provenance() const {
   const std::vector<std::string> values = LineTableValues ? LineTableValues() : std::vector<std::string>{};
-  return MakeFitProvenance("TableValues.txt", kCoeffsFile, ws_.PeakTolerance, ws_.RangeFirst, ws_.RangeLast, Ranges,
-                           values, CoeffTable);
+  FitProvenance p = MakeFitProvenance("TableValues.txt", kCoeffsFile, ws_.PeakTolerance, ws_.RangeFirst,
+                                      ws_.RangeLast, Ranges, values, CoeffTable);
+  if (ws_.LineOptions.Subtracts()) p.Baseline = BaselineStateText(ws_.LineOptions, ws_.DarkFile);
+  p.RefinePeaks = ws_.LineOptions.RefinePeaks;
+  p.Exclusions = Exclusions;
+  return p;
 }
 
 void TFrmCurves::N13Click() {
@@ -331,6 +431,10 @@ const std::vector<std::string>& TFrmCurves::TraceTexts() const {
 
 void TFrmCurves::ChartCurvesMouseMove(QPoint pos) {
   tracer_->MouseMove(pos);
+  if (const std::string tip = PointToolTip(pos); !tip.empty())
+    QToolTip::showText(ChartCurves->mapToGlobal(pos), QString::fromStdString(tip), ChartCurves);
+  else
+    QToolTip::hideText();
 }
 
 void TFrmCurves::ChartCurvesMouseLeave() {
@@ -342,6 +446,7 @@ void TFrmCurves::ChartCurvesClickSeries(int seriesIndex, Qt::MouseButton button)
   if (seriesIndex < 0 || seriesIndex >= ChartCurves->SeriesCount()) return;
   const ChartSeries* gone = &ChartCurves->Series(seriesIndex);
   lines_.erase(gone);
+  flags_.erase(gone);
   spectrumOf_.erase(gone);
   fits_.erase(gone);
   ChartCurves->RemoveSeries(seriesIndex);

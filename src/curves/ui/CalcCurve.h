@@ -52,6 +52,9 @@ class TFrmCurves : public QMainWindow {
   QMenu *N3 = nullptr, *N1 = nullptr;
   QAction *Origin1 = nullptr, *N6 = nullptr, *N11 = nullptr, *N4 = nullptr;
   QAction *N2 = nullptr, *N7 = nullptr, *N1910231 = nullptr, *N9 = nullptr, *N10 = nullptr, *N8 = nullptr;
+  // Опции: what the fits leave out of a group (both off at start).
+  QAction *N15 = nullptr, *N16 = nullptr;
+  FitExclusionOptions Exclusions;
   // Вид: the fit results table beside the chart and the temperature plot.
   QMenu* N12 = nullptr;
   QAction *N13 = nullptr, *N14 = nullptr;
@@ -85,6 +88,8 @@ class TFrmCurves : public QMainWindow {
   void N9Click();        // Обработать горячую группу
   void N10Click();       // Очистить все МНК
   void N8Click();        // Настройки диапазонов
+  void N15Click();       // Исключать отмеченные линии
+  void N16Click();       // Отбраковывать выбросы (3σ)
   // Вид
   void N13Click();  // Таблица аппроксимаций (shows or hides the table beside the chart)
   void N14Click();  // Температурный график
@@ -106,6 +111,10 @@ class TFrmCurves : public QMainWindow {
   const std::vector<std::string>& TraceTexts() const;
   // The line-table row of each point of a curve; empty for a fit line.
   const std::vector<int>& LinesOf(const ChartSeries& series) const;
+  // The line flags of each point of a curve (drawn hollow when not 0); empty for a fit line.
+  const std::vector<std::uint32_t>& FlagsOf(const ChartSeries& series) const;
+  // The tooltip of a flagged curve point under the mouse: its line and flags; "" elsewhere.
+  std::string PointToolTip(QPoint pos) const;
 
  private:
   void BuildMenus();
@@ -116,7 +125,15 @@ class TFrmCurves : public QMainWindow {
   void RefitCurves(std::uint8_t tag, const std::function<bool(int, const ChartSeries&)>& fitCurve);
   // The fit of points first..last of curve p; a range that does not fit the curve says
   // "Исправьте диапазоны" and gives false.
-  bool FitRange(int p, int first, int last, TLineFit& fit);
+  // With the exclusions on, the points left out do not count, and `none` tells that fewer than
+  // 2 points were left (no line, fit untouched).
+  bool FitRange(int p, int first, int last, TLineFit& fit, bool& none);
+  // The fit line over points first..last, or, when no line could be fitted, a line without
+  // points that says so.
+  static XYSeries GroupLine(std::string_view prefix, const TLineFit& fit, bool none, std::span<const double> xs,
+                            int first, int last);
+  // Runs again the fit commands whose lines are on the chart (after the exclusions changed).
+  void RefitShown();
   void AddFitLine(const ChartSeries& curve, XYSeries&& line, std::uint8_t tag, FitGroup group, int first,
                   int last);
   // Shows the fit lines now on the chart in the table and the temperature plot.
@@ -128,6 +145,7 @@ class TFrmCurves : public QMainWindow {
   // Chart series do not keep line numbers: the lines of each curve's points live here, by
   // series, for the export that aligns the curves by line.
   std::unordered_map<const ChartSeries*, std::vector<int>> lines_;
+  std::unordered_map<const ChartSeries*, std::vector<std::uint32_t>> flags_;
   // The number (from 1) of each curve's spectrum in the peaks list, and the table row of each
   // fit line; entries of removed series are dropped when the table is rebuilt.
   std::unordered_map<const ChartSeries*, int> spectrumOf_;

@@ -22,7 +22,7 @@ namespace {
 constexpr int kShownDigits = 6;
 // Columns of numbers are right-aligned; the title and group columns read from the left.
 bool IsTextColumn(int c) {
-  return c == 1 || c == 2;
+  return c == 1 || c == 2 || c == 11;  // title, group, lines left out
 }
 }  // namespace
 
@@ -40,11 +40,7 @@ FitTablePanel::FitTablePanel(FileDialogState& dataDialog, QWidget* parent)
   GridFits->verticalHeader()->setVisible(false);
   GridFits->verticalHeader()->setDefaultSectionSize(GridFits->fontMetrics().height() + 6);
   GridFits->setWordWrap(false);
-  const std::vector<std::string>& header = FitTableHeader();
-  GridFits->setColumnCount(static_cast<int>(header.size()));
-  QStringList captions;
-  for (const std::string& h : header) captions << QString::fromStdString(h);
-  GridFits->setHorizontalHeaderLabels(captions);
+  SetHeader();
   GridFits->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(GridFits);
 
@@ -60,12 +56,27 @@ FitTablePanel::FitTablePanel(FileDialogState& dataDialog, QWidget* parent)
   SetRows({});
 }
 
+void FitTablePanel::SetHeader() {
+  const std::vector<std::string>& header = FitTableHeader(exclusions_);
+  GridFits->setColumnCount(static_cast<int>(header.size()));
+  QStringList captions;
+  for (const std::string& h : header) captions << QString::fromStdString(h);
+  GridFits->setHorizontalHeaderLabels(captions);
+}
+
+void FitTablePanel::SetExclusions(bool on) {
+  if (on == exclusions_) return;
+  exclusions_ = on;
+  SetHeader();
+  SetRows(std::move(rows_));
+}
+
 void FitTablePanel::SetRows(std::vector<FitTableRow> rows) {
   rows_ = std::move(rows);
   GridFits->setRowCount(static_cast<int>(rows_.size()));
   const char sep = DecimalSeparator();
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
-    const std::vector<std::string> cells = FitTableCells(rows_[static_cast<size_t>(r)], kShownDigits, sep);
+    const std::vector<std::string> cells = FitTableCells(rows_[static_cast<size_t>(r)], kShownDigits, sep, exclusions_);
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
       auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
       item->setTextAlignment(Qt::AlignVCenter | (IsTextColumn(c) ? Qt::AlignLeft : Qt::AlignRight));
@@ -90,7 +101,7 @@ int FitTablePanel::ContentWidth() const {
 }
 
 void FitTablePanel::bbCopyClick() {
-  QApplication::clipboard()->setText(QString::fromStdString(FitTableTsv(rows_, DecimalSeparator())));
+  QApplication::clipboard()->setText(QString::fromStdString(FitTableTsv(rows_, DecimalSeparator(), exclusions_)));
 }
 
 void FitTablePanel::bbSaveCsvClick() {

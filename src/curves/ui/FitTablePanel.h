@@ -28,6 +28,10 @@ class FitTablePanel : public QWidget {
   QPushButton* bbSaveCsv = nullptr;
 
   void SetRows(std::vector<FitTableRow> rows);
+  // With the exclusions on, a last column names the lines each fit left out (and the copied
+  // text has it too).
+  void SetExclusions(bool on);
+  bool Exclusions() const { return exclusions_; }
   // The width that shows every column whole.
   int ContentWidth() const;
   const std::vector<FitTableRow>& Rows() const { return rows_; }
@@ -43,6 +47,8 @@ class FitTablePanel : public QWidget {
   FileDialogState& dataDialog_;
   FileDialogState csvDialog_;
   std::vector<FitTableRow> rows_;
+  bool exclusions_ = false;
+  void SetHeader();
 };
 
 }  // namespace varnel

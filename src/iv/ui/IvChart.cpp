@@ -59,7 +59,9 @@ void DropNegativePoints(Chart& chart) {
 std::vector<int> CurveIndicesWithoutFitLines(const Chart& chart) {
   std::vector<int> v;
   for (int i = 0; i < chart.SeriesCount(); ++i)
-    if (!(chart.Series(i).IsFastLine() && chart.Series(i).Tag() == kIvFitLineTag)) v.push_back(i);
+    if (!(chart.Series(i).IsFastLine() &&
+          (chart.Series(i).Tag() == kIvFitLineTag || chart.Series(i).Tag() == kIvLogFitLineTag)))
+      v.push_back(i);
   return v;
 }
 

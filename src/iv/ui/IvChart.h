@@ -28,7 +28,7 @@ void TrimAllSeries(Chart& chart, TrimBounds b);
 // The y axis turns logarithmic: every point whose y is below 0 goes from every series.
 void DropNegativePoints(Chart& chart);
 
-// The indices of the series that are not "Линейный МНК" lines.
+// The indices of the series that are not fit lines ("Линейный МНК", "Логарифмический МНК").
 std::vector<int> CurveIndicesWithoutFitLines(const Chart& chart);
 
 }  // namespace varnel

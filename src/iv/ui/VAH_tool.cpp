@@ -9,6 +9,7 @@
 #include "charttools/ui/ChartCsvExport.h"
 #include "charttools/ui/SeriesAdapters.h"
 #include "iv/ui/CutLineView.h"
+#include "iv/ui/ProbeOverlay.h"
 #include "iv/FilteredFile.h"
 #include "iv/ui/IvChart.h"
 #include "iv/RecordingLoad.h"
@@ -54,6 +55,7 @@ TFrmVAH::TFrmVAH(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), D
   cutView_ = std::make_unique<CutLineView>(Cuts, *ChartVAH);
 
   BuildMenus();
+  BuildProbeParts();
   ConnectChart();
   OpenDialogCSV.filter = "CSV files|*.csv";
   OpenDialogDat.filter = "DAT files|*.dat";
@@ -150,8 +152,8 @@ void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
   }
   const std::string title = RecordingTitle(path, kind);
   const std::string filtered = FilteredFileName(path, kind);
-  AddSeries(*read.points, title);
-  const std::string loaded = PointCountText(title, read.points->size());
+  std::string loaded = PointCountText(title, read.points->size());
+  if (!(Probe.AllSweeps && AddAveragedSweeps(path, kind, title, loaded))) AddSeries(*read.points, title);
   StatusVAH->SetPanelText(0, loaded);
   {
     BusyProgress busy(StatusVAH, "Запись " + FileNameOf(filtered));
@@ -357,7 +359,8 @@ void TFrmVAH::Derive(int order, const char* task) {
   if (ChartVAH->SeriesCount() == 0) return;
   BusyProgress busy(StatusVAH, task);
   std::vector<IvCurve> derived =
-      DerivedCurves(CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); });
+      DerivedCurves(CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); },
+                    Probe.Window);
   ReplaceAllSeries(*ChartVAH, std::move(derived), true);
   ChartVAH->Repaint();
   Processed = true;

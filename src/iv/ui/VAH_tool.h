@@ -4,24 +4,30 @@
 // between two draggable cut lines, and the analysis commands (fits, derivatives, reflection,
 // comparison with the reference curve).
 #include <QMainWindow>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "iv/CutLines.h"
 #include "iv/IvFiles.h"
+#include "iv/ui/ProbeSettingsDialog.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
 
 class QAction;
+class QDockWidget;
 class QMenu;
 class QPainter;
+class QSettings;
 
 namespace varnel {
 
 class Chart;
 class CutLineView;
 class PanelStatusBar;
+class ProbeOverlay;
+class ProbeTablePanel;
 
 extern const char* const kVahCaption;  // "Обработка со сглаживанием кривых ВАХ"
 
@@ -49,6 +55,16 @@ class TFrmVAH : public QMainWindow {
   QAction *N19 = nullptr, *N12 = nullptr, *N17 = nullptr, *N6 = nullptr, *N14 = nullptr, *N21 = nullptr;
   QAction *N15 = nullptr, *X1 = nullptr, *Y1 = nullptr, *N8 = nullptr;
   QAction *N18 = nullptr, *N20 = nullptr;
+  // "Опции", after the commands above: the probe analysis.
+  QAction *N22 = nullptr, *NProbe = nullptr, *NLogFit = nullptr, *NProbeSettings = nullptr;
+  QAction *NDeriveWindow = nullptr, *NAllSweeps = nullptr;
+
+  // The probe analysis' results beside the chart, and the EEDF of every curve.
+  ProbeTablePanel* ProbeTable = nullptr;
+  QDockWidget* DockProbe = nullptr;
+  Chart* ChartEEDF = nullptr;
+  QDockWidget* DockEEDF = nullptr;
+  ProbeOptions Probe;  // probe area, ion mass, derivative window, every sweep averaged
 
   // Window state.
   bool Processed = false;  // the chart holds results of an analysis command
@@ -74,6 +90,18 @@ class TFrmVAH : public QMainWindow {
   void X1Click();   // Логарифмическая ось X
   void Y1Click();   // Логарифмическая ось Y
   void N8Click();   // Очистить
+
+  // "Опции", the probe analysis.
+  void NProbeClick();          // Анализ зонда
+  void NLogFitClick();         // Логарифмический МНК
+  void NProbeSettingsClick();  // Параметры зонда...
+  void NDeriveWindowClick();   // Окно производной...
+  void NAllSweepsClick();      // Усреднять все подъёмы записи
+  // Reads the probe options from `settings` (which must outlive the window) and writes them
+  // back there whenever they change.
+  void RememberProbeOptions(QSettings* settings);
+  // What the last "Анализ зонда" draws over the chart.
+  const ProbeOverlay& ProbeDrawings() const { return *probeOverlay_; }
 
   // "Корректировка данных".
   void N18Click();  // Показать отсечки
@@ -112,8 +140,19 @@ class TFrmVAH : public QMainWindow {
   // "Первая производная" (1) and "Двойное дифференцирование" (2).
   void Derive(int order, const char* task);
   void SetFlat(bool flat);
+  // The probe parts: their menu commands, the results and EEDF docks, the drawing on the chart.
+  void BuildProbeParts();
+  // With "Усреднять все подъёмы записи": the recording's rising sweeps averaged, added as the
+  // series `title`; false (after a warning) when the recording has no whole rise. `status`
+  // becomes the status line's text.
+  bool AddAveragedSweeps(const std::string& path, IvRecordingKind kind, const std::string& title,
+                         std::string& status);
+  void StoreProbeOptions();
 
   std::unique_ptr<CutLineView> cutView_;
+  std::unique_ptr<ProbeOverlay> probeOverlay_;
+  QSettings* probeSettings_ = nullptr;
+  std::map<std::string, std::size_t> sweepsOf_;  // rising sweeps averaged, by series title
 };
 
 }  // namespace varnel

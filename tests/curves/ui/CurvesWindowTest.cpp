@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QSpinBox>
 #include <cmath>
 #include <filesystem>
@@ -15,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "app/LineFlagNames.h"
 #include "app/Workspace.h"
 #include "charttools/ui/SeriesAdapters.h"
 #include "curves/ui/CalcCurve.h"
 #include "curves/Coeffs.h"
+#include "curves/ui/FitTablePanel.h"
 #include "curves/ui/IntervalSetter.h"
 #include "platform/Chart.h"
 #include "platform/ChartPrint.h"
@@ -515,11 +518,13 @@ TEST_F(CurvesWindow, CurvesFileAlignsIncompleteCurvesByLine) {
             "100.00\t    1.0000\t   -1.0000\t\r\n"
             "200.00\t    2.0000\t\t    0.5000\r\n"
             "300.00\t    3.0000\t   -3.0000\t    0.7500\r\n");
-  // The first curve deleted: numbers follow the chart, x comes from the former second.
+  // The first curve deleted: numbers follow the chart; line 2, which the new first curve
+  // lacks, keeps its row for the curve that has it.
   emit chart().ClickSeries(0, 0, Qt::RightButton, {}, QPoint());
   EXPECT_EQ(Export(),
             "F(K)\t       LnZ1\t       LnZ2\r\n"
             "100.00\t   -1.0000\t\r\n"
+            "200.00\t\t    0.5000\r\n"
             "300.00\t   -3.0000\t    0.7500\r\n");
 }
 
@@ -534,6 +539,108 @@ TEST_F(CurvesWindow, CurvesFileNeedsSeriesAndAChosenFile) {
   EXPECT_EQ(prompts.LastMessage(), "Сохранение не произведено!");
   EXPECT_EQ(prompts.messages.back().icon, MessageIcon::Information);
   EXPECT_FALSE(std::filesystem::exists(dir.File("Curves.txt")));
+}
+
+// ---- flagged lines and exclusions ----------------------------------------------------------
+
+// 24 lines on Ln Z = 12 - F / 2000, lines 3 and 12 flagged and lifted well off the line.
+CurvePeaks FlaggedSpectrum() {
+  CurvePeaks p = Spectrum("flagged", 0x0000ff, LinesFromTo(1, 24));
+  for (PeakPos& q : p.points)
+    if (q.line == 3 || q.line == 12) {
+      q.y *= 3;
+      q.flags = q.line == 3 ? kLineWeak : (kLineEdge | kLineBroad);
+    }
+  return p;
+}
+
+TEST_F(CurvesWindow, FlaggedPointsAreHollowAndSayTheirFlags) {
+  ws.CurvePeaksList = {FlaggedSpectrum()};
+  ASSERT_TRUE(w.RecalcTemperarureCurves());
+  const ChartSeries& s = chart().Series(0);
+  ASSERT_TRUE(s.PointHollow);
+  for (int i = 0; i < s.Count(); ++i)
+    EXPECT_EQ(s.PointHollow(s, i), i == 2 || i == 11) << i;
+  w.resize(700, 500);
+  w.show();
+  chart().RepaintNow();
+  const QPoint at(static_cast<int>(chart().XValueToPixel(s.X(11))), static_cast<int>(chart().YValueToPixel(s.Y(11))));
+  EXPECT_EQ(w.PointToolTip(at), "flagged, линия 12: edge broad");
+  const QPoint clean(static_cast<int>(chart().XValueToPixel(s.X(5))), static_cast<int>(chart().YValueToPixel(s.Y(5))));
+  EXPECT_EQ(w.PointToolTip(clean), "");
+}
+
+TEST_F(CurvesWindow, ExclusionsLeaveFlaggedLinesAndOutliersOutOfTheFits) {
+  ws.CurvePeaksList = {FlaggedSpectrum()};
+  ASSERT_TRUE(w.RecalcTemperarureCurves());
+  w.N1910231Click();
+  const std::vector<FitTableRow> plain = w.FitRows();
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_GT(std::fabs(plain[0].Stats.InvA - 2000), 100) << "the lifted points pull the plain fit";
+  EXPECT_FALSE(w.N15->isChecked());
+  EXPECT_FALSE(w.N16->isChecked());
+  EXPECT_EQ(w.FitTable->GridFits->columnCount(), 11);
+
+  // "Исключать отмеченные линии" fits again what is drawn, without lines 3 and 12.
+  w.N15Click();
+  EXPECT_TRUE(w.N15->isChecked());
+  const std::vector<FitTableRow> rows = w.FitRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NEAR(rows[0].Stats.InvA, 2000, 1);
+  EXPECT_NEAR(rows[1].Stats.InvA, 2000, 1);
+  EXPECT_EQ(rows[0].Stats.Points, 8);
+  EXPECT_EQ(ExclusionsCell(rows[0]), "3 weak");
+  EXPECT_EQ(ExclusionsCell(rows[1]), "12 edge broad");
+  // The fit table has its column of lines left out; the lines' titles give the new 1/A.
+  ASSERT_EQ(w.FitTable->GridFits->columnCount(), 12);
+  EXPECT_EQ(w.FitTable->GridFits->horizontalHeaderItem(11)->text(), "Исключённые линии");
+  EXPECT_EQ(w.FitTable->GridFits->item(1, 11)->text(), "12 edge broad");
+  EXPECT_EQ(chart().Series(1).Title().substr(0, std::string(kColdFitPrefix).size() + 4),
+            std::string(kColdFitPrefix) + "2000");
+  const std::string csv = FitTableCsv(w.Provenance(), rows);
+  EXPECT_NE(csv.find("\r\n# Исключения из групп: отмеченные линии\r\n"), std::string::npos) << csv;
+
+  // The outliers alone find the same two points by their residuals.
+  w.N15Click();
+  w.N16Click();
+  const std::vector<FitTableRow> rejected = w.FitRows();
+  EXPECT_EQ(ExclusionsCell(rejected[0]), "3 3σ");
+  EXPECT_EQ(ExclusionsCell(rejected[1]), "12 3σ");
+  // Both off: the plain fits and table again.
+  w.N16Click();
+  EXPECT_EQ(w.FitRows()[0].Stats.InvA, plain[0].Stats.InvA);
+  EXPECT_EQ(w.FitTable->GridFits->columnCount(), 11);
+}
+
+TEST_F(CurvesWindow, AGroupLeftWithTooFewPointsSaysSo) {
+  CurvePeaks p = Spectrum("few", 0x0000ff, LinesFromTo(1, 24));
+  for (PeakPos& q : p.points)
+    if (q.line <= 6) q.flags = kLineWeak;  // 3 of the cold group's 9 points left
+    else if (q.line >= 10 && q.line <= 23) q.flags = kLineBroad;  // none of the hot group's
+  ws.CurvePeaksList = {p};
+  ASSERT_TRUE(w.RecalcTemperarureCurves());
+  w.N15Click();
+  w.N1910231Click();
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.LastMessage();
+  const std::vector<FitTableRow> rows = w.FitRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_TRUE(rows[0].TooFew);
+  EXPECT_EQ(w.FitTable->GridFits->item(0, 6)->text(), "") << "no sigma for three points";
+  EXPECT_EQ(w.FitTable->GridFits->item(0, 11)->text().toStdString().rfind("меньше 4 точек; 1 weak", 0), 0u);
+  EXPECT_TRUE(rows[1].NoFit);
+  EXPECT_EQ(chart().Series(2).Title(), std::string(kHotFitPrefix) + "нет точек");
+  EXPECT_EQ(chart().Series(2).Count(), 0);
+}
+
+TEST_F(CurvesWindow, TheProvenanceCarriesTheLineOptions) {
+  EXPECT_EQ(FitTableCsv(w.Provenance(), {}).find("Базовая линия"), std::string::npos);
+  ws.LineOptions.AutoBaseline = true;
+  ws.LineOptions.BaselineWidthNm = 2;
+  ws.LineOptions.RefinePeaks = true;
+  const std::string csv = FitTableCsv(w.Provenance(), {});
+  EXPECT_NE(csv.find("\r\n# Базовая линия: автоматическая (SNIP), ширина 2 нм\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("\r\n# Пики: вершина логарифмической параболы по трём точкам\r\n"), std::string::npos);
+  EXPECT_NE(csv.find("\r\n# Исключения из групп: нет\r\n"), std::string::npos);
 }
 
 // ---- tracing ------------------------------------------------------------------------------

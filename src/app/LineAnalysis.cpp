@@ -1,0 +1,142 @@
+#include "app/LineAnalysis.h"
+
+#include <cmath>
+#include <limits>
+
+#include "text/NumberText.h"
+
+namespace varnel {
+
+namespace {
+
+// The dark-corrected intensities (only when there is a dark spectrum: otherwise y is used as it
+// is, without a copy) and the dark spectrum on x.
+struct Corrected {
+  std::vector<double> work, dark;
+};
+Corrected TakeOffDark(std::span<const double> x, std::span<const double> y, const LineAnalysisOptions& o) {
+  Corrected c;
+  if (!o.HasDark()) return c;
+  c.dark = InterpolateOnto(o.DarkX, o.DarkY, x);
+  c.work.assign(y.begin(), y.end());
+  for (size_t i = 0; i < c.work.size(); ++i) c.work[i] -= c.dark[i];
+  return c;
+}
+
+}  // namespace
+
+SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
+                                   double tolerance, const LineAnalysisOptions& o) {
+  const std::vector<double>& lambdas = active.lambdas;
+  const size_t n = std::min(x.size(), y.size());
+  x = x.first(n);
+  y = y.first(n);
+  if (!AllSamplesFinite(x, y)) {
+    // Samples that are not numbers (a damaged container) take no part in anything: not in the
+    // baseline, whose smoothing would carry them to their neighbours, not in a vertex, and
+    // never as a peak. The lines of what is left, their points mapped back.
+    std::vector<double> fx, fy;
+    std::vector<int> index;
+    for (size_t k = 0; k < n; ++k)
+      if (std::isfinite(x[k]) && std::isfinite(y[k])) {
+        fx.push_back(x[k]);
+        fy.push_back(y[k]);
+        index.push_back(static_cast<int>(k));
+      }
+    SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o);
+    for (LineResult& r : kept.Lines)
+      if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
+    return kept;
+  }
+  SpectrumLines out;
+
+  // The dark spectrum off, then the automatic baseline of what is left: measured from always
+  // (the flags' heights), taken off when chosen.
+  Corrected c = TakeOffDark(x, y, o);
+  std::span<const double> used = o.HasDark() ? std::span<const double>(c.work) : y;
+  const SpectrumBackground background(x, used, o.BaselineWidthNm);
+  if (o.AutoBaseline) {
+    if (!o.HasDark()) c.work.resize(n);
+    background.SubtractFrom(used, c.work);
+    used = c.work;
+  }
+  out.Noise = background.Noise();
+
+  // The peak of each line, by its place in the range (the search keeps the range's order).
+  std::vector<int> peaks(lambdas.size(), -1);
+  const PeakIndexRec found = FindPeakIndices(x, used, active, tolerance);
+  for (size_t j = 0, i = 0; j < lambdas.size() && i < found.Indices.size(); ++j)
+    if (j < active.lines.size() && active.lines[j] == found.Lines[i]) peaks[j] = found.Indices[i++];
+
+  LineCheckInput in;
+  in.x = x;
+  in.searched = used;
+  in.measured = y;
+  if (!o.HasDark()) in.measuredTop = background.Highest();
+  in.level = o.AutoBaseline ? nullptr : &background;
+  in.noise = out.Noise;
+  const std::vector<LineCheck> checks = CheckLines(in, peaks, lambdas, tolerance);
+
+  out.Lines.resize(lambdas.size());
+  for (size_t j = 0; j < lambdas.size(); ++j) {
+    LineResult& r = out.Lines[j];
+    r.Line = j < active.lines.size() ? active.lines[j] : static_cast<int>(j) + 1;
+    r.Lambda = lambdas[j];
+    r.Point = peaks[j];
+    r.Flags = checks[j].Flags;
+    r.Height = checks[j].Height;
+    r.Width = checks[j].Width;
+    if (r.Point < 0) {
+      r.X = r.Y = r.Baseline = std::numeric_limits<double>::quiet_NaN();
+      continue;
+    }
+    const auto k = static_cast<size_t>(r.Point);
+    r.Baseline = background.At(k) + (c.dark.empty() ? 0.0 : c.dark[k]);
+    if (o.RefinePeaks) {
+      const PeakVertex v = GaussianPeakVertex(x, used, r.Point);
+      r.X = v.x;
+      r.Y = v.y;
+    } else {
+      r.X = x[k];
+      r.Y = used[k];
+    }
+  }
+  return out;
+}
+
+std::vector<double> SearchedIntensities(std::span<const double> x, std::span<const double> y,
+                                        const LineAnalysisOptions& o) {
+  Corrected c = TakeOffDark(x, y, o);
+  if (!o.HasDark()) c.work.assign(y.begin(), y.begin() + static_cast<long>(std::min(x.size(), y.size())));
+  if (o.AutoBaseline) SpectrumBackground(x, c.work, o.BaselineWidthNm).SubtractFrom(c.work);
+  return c.work;
+}
+
+std::vector<double> BaselineUnder(std::span<const double> x, std::span<const double> y,
+                                  const LineAnalysisOptions& o) {
+  Corrected c = TakeOffDark(x, y, o);
+  const std::span<const double> used = o.HasDark() ? std::span<const double>(c.work) : y;
+  std::vector<double> base = SpectrumBackground(x, used, o.BaselineWidthNm).Values();
+  for (size_t i = 0; i < c.dark.size() && i < base.size(); ++i) base[i] += c.dark[i];
+  return base;
+}
+
+std::vector<PeakPos> FoundPeaks(const SpectrumLines& s) {
+  std::vector<PeakPos> peaks;
+  peaks.reserve(s.Lines.size());
+  for (const LineResult& r : s.Lines)
+    if (r.Point >= 0) peaks.push_back({r.X, r.Y, r.Line, r.Flags});
+  return peaks;
+}
+
+std::string BaselineStateText(const LineAnalysisOptions& o, const std::string& darkFile) {
+  std::string text;
+  if (o.HasDark()) text = "темновой спектр " + darkFile;
+  if (o.AutoBaseline) {
+    if (!text.empty()) text += " и ";
+    text += "автоматическая (SNIP), ширина " + FormatGeneral(o.BaselineWidthNm, 15, 0, '.') + " нм";
+  }
+  return text.empty() ? "нет" : text;
+}
+
+}  // namespace varnel

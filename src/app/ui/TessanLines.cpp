@@ -1,0 +1,293 @@
+// The main window's options for real spectra: the dark spectrum, the automatic baseline and
+// its width, the baseline on the chart, the peak vertex, the flags of the labels, the status
+// of it all, and "Lines.csv".
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/LineTableFile.h"
+#include "app/ui/LineTable.h"
+#include "app/ui/Tessan.h"
+#include "curves/LinesFile.h"
+#include "curves/ui/CalcCurve.h"
+#include "platform/Chart.h"
+#include "platform/Commands.h"
+#include "platform/StatusBar.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+namespace {
+constexpr const char* kNotSavedText = "Сохранение не произведено!";
+constexpr const char* kDarkNotRead = "Темновой спектр не прочитан: ";
+}  // namespace
+
+void TFrmMAIN::BuildLineMenus(QMenu* file, QMenu* opts) {
+  auto cmd = [this](void (TFrmMAIN::*handler)()) { return [this, handler] { (this->*handler)(); }; };
+  // An action added at the end of `menu`, then put before `before`.
+  auto place = [](QMenu* menu, QAction* a, QAction* before) {
+    menu->removeAction(a);
+    menu->insertAction(before, a);
+    return a;
+  };
+  // Файл: after the peak files.
+  NLinesCsv = place(file, AddCommand(file, "Сохранить линии (Lines.csv)", cmd(&TFrmMAIN::NLinesCsvClick)), N13);
+  // Опции: after the tolerance, a submenu of the baseline and the vertex.
+  NBaseline = new QMenu("Базовая линия", opts);
+  opts->insertMenu(N16, NBaseline);
+  NDark = AddCommand(NBaseline, "Вычитать темновой спектр...", cmd(&TFrmMAIN::NDarkClick));
+  NDark->setCheckable(true);
+  NAutoBaseline = AddCommand(NBaseline, "Автоматическая базовая линия", cmd(&TFrmMAIN::NAutoBaselineClick));
+  NAutoBaseline->setCheckable(true);
+  NBaselineWidth = AddCommand(NBaseline, "Ширина базовой линии...", cmd(&TFrmMAIN::NBaselineWidthClick));
+  NShowBaseline = AddCommand(NBaseline, "Показывать базовую линию", cmd(&TFrmMAIN::NShowBaselineClick));
+  NShowBaseline->setCheckable(true);
+  NRefinePeaks = place(opts, AddCommand(opts, "Вершина пика по трём точкам", cmd(&TFrmMAIN::NRefinePeaksClick)), N16);
+  NRefinePeaks->setCheckable(true);
+}
+
+// ---- options ----
+
+void TFrmMAIN::NDarkClick() {
+  LineAnalysisOptions& o = ws.LineOptions;
+  if (o.HasDark()) {
+    o.DarkX.clear();
+    o.DarkY.clear();
+    ws.DarkFile.clear();
+  } else {
+    FileDialogState dlg = OpenFileDialog;
+    dlg.title = "Выберите темновой спектр";
+    dlg.filter = "Текстовые файлы (*.txt)|*.txt";
+    dlg.filterIndex = 1;
+    if (Prompts::Current().OpenFile(dlg)) {
+      std::vector<double> x, y;
+      try {
+        TextFileReader(dlg.fileName).ReadPairs(x, y);
+      } catch (const std::exception& e) {
+        Prompts::Current().Message(kDarkNotRead + std::string(e.what()), MessageIcon::Warning);
+        NDark->setChecked(false);
+        return;
+      }
+      StableOrderByX(x, y);
+      if (x.empty()) {
+        Prompts::Current().Message(std::string(kDarkNotRead) + "в файле нет ни одной точки", MessageIcon::Warning);
+        NDark->setChecked(false);
+        return;
+      }
+      o.DarkX = std::move(x);
+      o.DarkY = std::move(y);
+      ws.DarkFile = dlg.fileName;
+    }
+  }
+  NDark->setChecked(o.HasDark());
+  LineOptionsChanged();
+}
+
+void TFrmMAIN::NAutoBaselineClick() {
+  ws.LineOptions.AutoBaseline = !ws.LineOptions.AutoBaseline;
+  NAutoBaseline->setChecked(ws.LineOptions.AutoBaseline);
+  LineOptionsChanged();
+}
+
+void TFrmMAIN::NBaselineWidthClick() {
+  std::string text = FormatGeneral(ws.LineOptions.BaselineWidthNm, 15, 0);
+  if (!Prompts::Current().InputBox("Ширина базовой линии",
+                                   "Самая широкая деталь спектра, которая ещё считается линией, нм", text))
+    return;
+  double v = 0;
+  if (!TryParseNumber(text, v) || !(v > 0)) {
+    Prompts::Current().Message("Ширина должна быть числом больше нуля", MessageIcon::Warning);
+    return;
+  }
+  ws.LineOptions.BaselineWidthNm = v;
+  LineOptionsChanged();
+}
+
+void TFrmMAIN::NShowBaselineClick() {
+  showBaseline_ = !showBaseline_;
+  NShowBaseline->setChecked(showBaseline_);
+  ChartOut->RepaintOverlay();
+}
+
+void TFrmMAIN::NRefinePeaksClick() {
+  ws.LineOptions.RefinePeaks = !ws.LineOptions.RefinePeaks;
+  NRefinePeaks->setChecked(ws.LineOptions.RefinePeaks);
+  LineOptionsChanged();
+}
+
+void TFrmMAIN::LineOptionsChanged() {
+  ShowLineStatus();
+  if (!ws.PeakIndexList.empty()) N14Click();
+  ChartOut->RepaintOverlay();
+}
+
+// ---- what the peaks show ----
+
+const std::vector<LineResult>* TFrmMAIN::LinesOfSeries(int tag) const {
+  const auto it = seriesLines_.find(tag);
+  return it == seriesLines_.end() ? nullptr : &it->second.lines;
+}
+
+double TFrmMAIN::PeakValueAt(const ChartSeries& series, int k) const {
+  const auto it = seriesLines_.find(series.Tag());
+  const bool subtracted = it != seriesLines_.end() && it->second.level.size() == static_cast<size_t>(series.Count());
+  auto value = [&](int i) { return series.Y(i) - (subtracted ? it->second.level[static_cast<size_t>(i)] : 0.0); };
+  if (!ws.LineOptions.RefinePeaks || it == seriesLines_.end() || k <= 0 || k + 1 >= series.Count())
+    return value(k);
+  const double x[3] = {series.X(k - 1), series.X(k), series.X(k + 1)};
+  const double y[3] = {value(k - 1), value(k), value(k + 1)};
+  return GaussianPeakVertex(x, y, 1).y;
+}
+
+CurvePeaks TFrmMAIN::SeriesPeaks(const ChartSeries& s, const PeakIndexRec& rec) const {
+  const auto it = seriesLines_.find(s.Tag());
+  const bool placed = it != seriesLines_.end() && (ws.LineOptions.Subtracts() || ws.LineOptions.RefinePeaks);
+  CurvePeaks cp;
+  if (!placed) {
+    cp = PeaksAt(s.Xs(), s.Ys(), rec);
+  } else {
+    for (size_t j = 0; j < rec.Indices.size(); ++j) {
+      const int k = rec.Indices[j];
+      double x = s.X(k);
+      if (ws.LineOptions.RefinePeaks && k > 0 && k + 1 < s.Count()) {
+        const double xs[3] = {s.X(k - 1), s.X(k), s.X(k + 1)};
+        double ys[3];
+        for (int d = -1; d <= 1; ++d)
+          ys[d + 1] = s.Y(k + d) - (it->second.level.empty() ? 0.0 : it->second.level[static_cast<size_t>(k + d)]);
+        x = GaussianPeakVertex(xs, ys, 1).x;
+      }
+      cp.points.push_back({x, PeakValueAt(s, k), rec.Lines[j]});
+    }
+  }
+  // Each peak carries its line's flags.
+  if (it != seriesLines_.end())
+    for (PeakPos& p : cp.points)
+      for (const LineResult& r : it->second.lines)
+        if (r.Line == p.line) p.flags = r.Flags;
+  return cp;
+}
+
+std::uint32_t TFrmMAIN::MarkFlags(const ChartSeries& series, int valueIndex) const {
+  const std::vector<LineResult>* lines = LinesOfSeries(series.Tag());
+  if (!lines) return 0;
+  std::uint32_t flags = 0;
+  ws.PeakIndexList.ForEachOfTag(series.Tag(), [&](const PeakIndexRec& rec) {
+    for (size_t j = 0; j < rec.Indices.size(); ++j)
+      if (rec.Indices[j] == valueIndex)
+        for (const LineResult& r : *lines)
+          if (r.Line == rec.Lines[j]) flags |= r.Flags;
+  });
+  return flags;
+}
+
+std::string TFrmMAIN::MarkToolTip(QPoint pos) const {
+  std::string tip;
+  for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
+    const ChartSeries& s = ChartOut->Series(i);
+    const int p = ChartOut->MarkAt(i, pos);
+    if (p < 0) continue;
+    const std::vector<LineResult>* lines = LinesOfSeries(s.Tag());
+    if (!lines) continue;
+    ws.PeakIndexList.ForEachOfTag(s.Tag(), [&](const PeakIndexRec& rec) {
+      for (size_t j = 0; j < rec.Indices.size(); ++j)
+        if (rec.Indices[j] == p)
+          for (const LineResult& r : *lines)
+            if (r.Line == rec.Lines[j] && r.Flags != 0)
+              tip = s.Title() + ", линия " + FormatInteger(r.Line) + ": " + LineFlagsText(r.Flags);
+    });
+  }
+  return tip;
+}
+
+std::string TFrmMAIN::LineStatusText() const {
+  std::vector<std::string> parts;
+  const LineAnalysisOptions& o = ws.LineOptions;
+  if (o.Subtracts())
+    parts.push_back("Базовая линия: " +
+                    BaselineStateText(o, std::filesystem::path(ws.DarkFile).filename().string()));
+  if (o.RefinePeaks) parts.push_back("вершина пика по трём точкам");
+  // The advice for the first spectrum it concerns; a range that does not parse has none.
+  try {
+    const ActiveLines lines =
+        ParseActiveLines(ValueListSpectr->Values(), ws.RangeFirst, ws.RangeLast, DecimalSeparator());
+    for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
+      const ChartSeries& s = ChartOut->Series(i);
+      const std::string advice = ToleranceAdvice(s.Xs(), lines.lambdas, lines.lines, ws.PeakTolerance);
+      if (!advice.empty()) {
+        parts.push_back("Внимание: " + advice);
+        break;
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : "; ") + p;
+  return text;
+}
+
+void TFrmMAIN::ShowLineStatus() {
+  StatusMain->SetPanelText(3, LineStatusText());
+}
+
+void TFrmMAIN::DrawBaselines(QPainter& p) {
+  if (!showBaseline_) return;
+  const QRect r = ChartOut->PlotRect();
+  p.setClipRect(r);
+  for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
+    const ChartSeries& s = ChartOut->Series(i);
+    if (!s.Visible() || s.Count() < 2) continue;
+    const auto it = seriesLines_.find(s.Tag());
+    // The level taken off, or (with nothing taken off) the baseline the flags measure from.
+    const std::vector<double> base = it != seriesLines_.end() && !it->second.level.empty()
+                                         ? it->second.level
+                                         : BaselineUnder(s.Xs(), s.Ys(), ws.LineOptions);
+    // One vertex per pixel column is all a smooth baseline needs.
+    const int columns = std::max(2, r.width());
+    const int step = std::max(1, s.Count() / columns);
+    QPolygonF line;
+    for (int k = 0; k < s.Count(); k += step)
+      line << QPointF(ChartOut->XValueToPixel(s.X(k)), ChartOut->YValueToPixel(base[static_cast<size_t>(k)]));
+    line << QPointF(ChartOut->XValueToPixel(s.X(s.Count() - 1)),
+                    ChartOut->YValueToPixel(base[static_cast<size_t>(s.Count() - 1)]));
+    p.setPen(QPen(s.Color(), 1, Qt::DashLine));
+    p.drawPolyline(line);
+  }
+}
+
+// ---- Lines.csv ----
+
+void TFrmMAIN::NLinesCsvClick() {
+  if (ws.CurvePeaksList.empty() || seriesLines_.empty()) return;
+  Dialogs.SaveDataDialog.fileName = "Lines.csv";
+  if (!Prompts::Current().SaveFile(Dialogs.SaveDataDialog)) {
+    Prompts::Current().Message(kNotSavedText, MessageIcon::Information);
+    return;
+  }
+  // The spectra of the peaks list, in its order, with their lines and what the group fits
+  // of the curves window (its ranges and exclusions) use of them.
+  const FitProvenance prov = FrmCurves ? FrmCurves->Provenance() : FitProvenance{};
+  static const TCoeffTable kNoTable{};
+  const TCoeffTable& table = FrmCurves && FrmCurves->CoeffTable ? *FrmCurves->CoeffTable : kNoTable;
+  const GroupRanges groups = FrmCurves ? FrmCurves->Ranges : GroupRanges{};
+  const FitExclusionOptions exclusions = FrmCurves ? FrmCurves->Exclusions : FitExclusionOptions{};
+  std::vector<LinesFileSpectrum> spectra;
+  for (const PeakIndexRec& rec : ws.PeakIndexList)
+    for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
+      const ChartSeries& s = ChartOut->Series(i);
+      const std::vector<LineResult>* lines = LinesOfSeries(s.Tag());
+      if (s.Tag() != rec.SeriesTag || !lines) continue;
+      LinesFileSpectrum f{s.Title(), *lines, {}, {}};
+      CurvePeaks peaks = SeriesPeaks(s, rec);
+      if (ws.LineOptions.Subtracts()) std::erase_if(peaks.points, [](const PeakPos& p) { return !(p.y > 0); });
+      const GroupLines used = FittedGroupLines(peaks, ws.RangeFirst, ws.FirstK, table, groups, exclusions);
+      f.FittedCold = used.Cold;
+      f.FittedHot = used.Hot;
+      spectra.push_back(std::move(f));
+    }
+  WriteFileAtomic(Dialogs.SaveDataDialog.fileName, LinesCsv(prov, spectra));
+}
+
+}  // namespace varnel

@@ -1,0 +1,155 @@
+#include "batch/ProbeBatch.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "batch/BatchCommand.h"
+#include "text/AtomicWrite.h"
+#include "text/Errors.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+#include "text/Version.h"
+
+namespace varnel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TitleOf(const std::string& file) {
+  std::string lower = file;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return RecordingTitle(file, lower.ends_with(".dat") ? IvRecordingKind::Dat : IvRecordingKind::Csv);
+}
+
+// A reader's English texts in the words of the batch run.
+std::string Message(const std::exception& e) {
+  const std::string what = e.what();
+  if (what == "File not found") return "файл не найден";
+  return what;
+}
+
+}  // namespace
+
+ProbeBatchResult RunProbeBatch(const ProbeBatchSettings& s, const std::vector<std::string>& files) {
+  ProbeBatchResult r;
+  r.Provenance.Version = ProgramVersion();
+  r.Provenance.Date = ProbeProvenanceNow();
+  r.Provenance.Settings = s.Probe;
+  r.Provenance.Averaged = s.Sweeps == SweepChoice::Averaged;
+  for (const std::string& file : files) {
+    try {
+      const ProbeRecording rec = ReadProbeRecording(file, s.Sweeps, '.', LocaleDecimalSeparator());
+      ProbeBatchItem item{file, TitleOf(file), {file, AnalyseProbe(rec.v, rec.i, s.Probe), {}, rec.sweeps}};
+      r.Items.push_back(std::move(item));
+    } catch (const std::exception& e) {
+      if (!s.KeepGoing) throw ProbeBatchError(file + ": " + Message(e));
+      r.Problems.emplace_back(file, Message(e));
+    }
+  }
+  return r;
+}
+
+std::vector<std::string> WriteProbeBatchFiles(const ProbeBatchResult& r, const std::string& folder, bool json,
+                                              bool eedf) {
+  const fs::path dir(folder.empty() ? "." : folder);
+  std::vector<ProbeTableRow> rows;
+  for (const ProbeBatchItem& item : r.Items) rows.push_back(item.Row);
+  // All files or none, as the campaign run writes its own.
+  std::vector<FileContent> files;
+  std::vector<std::string> names = {"Probe.csv", "Probe.json"};
+  files.push_back({(dir / (json ? "Probe.json" : "Probe.csv")).string(),
+                   json ? ProbeTableJson(r.Provenance, rows, "Файл") : ProbeTableCsv(r.Provenance, rows, "Файл")});
+  if (eedf) {
+    std::map<std::string, int> seen;
+    for (const ProbeBatchItem& item : r.Items) {
+      const int n = ++seen[item.Title];
+      const std::string name = item.Title + (n > 1 ? " (" + FormatInteger(n) + ")" : "") + " - EEDF.csv";
+      names.push_back(name);
+      files.push_back({(dir / name).string(), EedfCsv(r.Provenance, item.File, *item.Row.Result)});
+    }
+  }
+  RemoveStaleTemporaries(dir.string(), names);
+  ReplaceFilesTogether(files);
+  std::vector<std::string> written;
+  for (const FileContent& f : files) written.push_back(f.path);
+  return written;
+}
+
+int ProbeBatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  ProbeBatchSettings s;
+  std::vector<std::string> files;
+  std::string folder = ".", window;
+  bool json = false, eedf = false, all = false;
+  CLI::App app{
+      "Анализ зондовых ВАХ без окон: плавающий потенциал, потенциал плазмы, Te, токи насыщения, "
+      "концентрации и ФРЭЭ каждой записи. Пишет Probe.csv (или Probe.json) и с --eedf файлы "
+      "\"<имя> - EEDF.csv\".",
+      "varnel-batch probe"};
+  app.add_option("files", files, "записи ВАХ (*.csv: время, CH1, CH2; *.dat: CH1 TAB CH2) или отфильтрованные файлы")
+      ->required()
+      ->type_name("ЗАПИСЬ...");
+  app.add_option("--area", s.Probe.AreaM2, "площадь зонда, м² (без неё концентрации не считаются)")
+      ->type_name("М2")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--ion-mass", s.Probe.IonMassU, "масса иона, а.е.м. (по умолчанию аргон)")
+      ->type_name("U")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--window", window,
+                 "окно производной: число точек (например 501), ширина в вольтах (например 0.8V) или auto "
+                 "(по умолчанию: 0.2 Te для dI/dV, 1 Te для ФРЭЭ)")
+      ->type_name("N");
+  app.add_flag("--all-sweeps", all, "усреднить все подъёмы напряжения записи (иначе - один, как в окне ВАХ)");
+  app.add_option("-o,--output", folder, "папка результатов (создаётся при необходимости)")
+      ->type_name("ПАПКА")
+      ->capture_default_str();
+  app.add_flag("--json", json, "таблица результатов в Probe.json вместо Probe.csv");
+  app.add_flag("--eedf", eedf, "ФРЭЭ каждой записи в \"<имя> - EEDF.csv\"");
+  app.add_flag("-k,--keep-going", s.KeepGoing, "сообщить о плохой записи и продолжить без неё");
+  app.footer(
+      "Код возврата: 0 - всё записано; 1 - ошибка, ничего не записано; 2 - неверная командная строка; "
+      "3 - записано, но часть записей пропущена (--keep-going).");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // The library's messages quote the arguments, which may hold anything.
+    std::ostringstream o, m;
+    const int code = app.exit(e, o, m);
+    out << TerminalText(o.str(), true);
+    err << TerminalText(m.str(), true);
+    return code == 0 ? kBatchOk : kBatchUsage;
+  }
+  const std::string me = "varnel-batch probe: ";
+  // File names and messages may hold control characters: never raw to the terminal.
+  auto say = [&](const std::string& text) { err << me << TerminalText(text) << "\n"; };
+  if (!window.empty()) {
+    const std::optional<DeriveWindow> w = ParseDeriveWindow(window);
+    if (!w) {
+      say("--window: ожидается число точек не меньше 5, ширина в вольтах (0.8V) или auto, а не \"" + window + "\"");
+      return kBatchUsage;
+    }
+    s.Probe.Window = *w;
+  }
+  s.Sweeps = all ? SweepChoice::Averaged : SweepChoice::Filtered;
+  try {
+    DecimalSeparatorScope sep('.');
+    const ProbeBatchResult r = RunProbeBatch(s, files);
+    for (const auto& [file, message] : r.Problems) say(file + ": " + message + " (пропущена)");
+    if (r.Items.empty()) {
+      say("ни одна запись не обработана, ничего не записано");
+      return kBatchFailed;
+    }
+    fs::create_directories(folder);
+    WriteProbeBatchFiles(r, folder, json, eedf);
+    return r.Problems.empty() ? kBatchOk : kBatchSkipped;
+  } catch (const std::exception& e) {
+    say(e.what());
+    return kBatchFailed;
+  }
+}
+
+}  // namespace varnel

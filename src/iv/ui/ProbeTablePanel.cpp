@@ -1,0 +1,131 @@
+#include "iv/ui/ProbeTablePanel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <map>
+
+#include "platform/Commands.h"
+#include "platform/SaveDialogs.h"
+#include "text/NumberText.h"
+#include "text/TextFile.h"
+
+namespace varnel {
+
+namespace {
+constexpr int kShownDigits = 5;
+}  // namespace
+
+ProbeTablePanel::ProbeTablePanel(FileDialogState& dataDialog, QWidget* parent)
+    : QWidget(parent), dataDialog_(dataDialog) {
+  csvDialog_.title = "Сохранить результаты анализа зонда как";
+  csvDialog_.filter = "CSV (*.csv)|*.csv";
+  csvDialog_.defaultExt = "*.csv";
+  csvDialog_.overwritePrompt = true;
+  jsonDialog_ = csvDialog_;
+  jsonDialog_.filter = "JSON (*.json)|*.json";
+  jsonDialog_.defaultExt = "*.json";
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  GridProbe = new QTableWidget(this);
+  GridProbe->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  GridProbe->setSelectionBehavior(QAbstractItemView::SelectRows);
+  GridProbe->verticalHeader()->setVisible(false);
+  GridProbe->verticalHeader()->setDefaultSectionSize(GridProbe->fontMetrics().height() + 6);
+  GridProbe->setWordWrap(false);
+  const std::vector<std::string> header = ProbeTableHeader();
+  GridProbe->setColumnCount(static_cast<int>(header.size()));
+  QStringList captions;
+  for (const std::string& h : header) captions << QString::fromStdString(h);
+  GridProbe->setHorizontalHeaderLabels(captions);
+  GridProbe->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(GridProbe);
+
+  auto* buttons = new QHBoxLayout;
+  bbCopy = new QPushButton("Копировать", this);
+  bbSaveCsv = new QPushButton("Сохранить CSV...", this);
+  bbSaveJson = new QPushButton("Сохранить JSON...", this);
+  bbSaveEedf = new QPushButton("ФРЭЭ в CSV...", this);
+  for (QPushButton* b : {bbCopy, bbSaveCsv, bbSaveJson, bbSaveEedf}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+  ConnectGuarded(bbCopy, &QPushButton::clicked, this, [this](bool) { bbCopyClick(); });
+  ConnectGuarded(bbSaveCsv, &QPushButton::clicked, this, [this](bool) { bbSaveCsvClick(); });
+  ConnectGuarded(bbSaveJson, &QPushButton::clicked, this, [this](bool) { bbSaveJsonClick(); });
+  ConnectGuarded(bbSaveEedf, &QPushButton::clicked, this, [this](bool) { bbSaveEedfClick(); });
+  SetRows({});
+}
+
+void ProbeTablePanel::SetRows(std::vector<ProbeTableRow> rows) {
+  rows_ = std::move(rows);
+  GridProbe->setRowCount(static_cast<int>(rows_.size()));
+  const char sep = DecimalSeparator();
+  const int last = GridProbe->columnCount() - 1;
+  for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+    const ProbeTableRow& row = rows_[static_cast<size_t>(r)];
+    const std::vector<std::string> cells = ProbeTableCells(row, kShownDigits, sep);
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
+      const bool text = c == 0 || c == last;
+      item->setTextAlignment(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+      // A curve without a result shows its reason in red.
+      if (!row.Result && c == last) item->setForeground(QColor(170, 0, 0));
+      GridProbe->setItem(r, c, item);
+    }
+  }
+  GridProbe->resizeColumnsToContents();
+  bool any = false;
+  for (const ProbeTableRow& row : rows_) any = any || row.Result.has_value();
+  bbCopy->setEnabled(!rows_.empty());
+  bbSaveCsv->setEnabled(!rows_.empty());
+  bbSaveJson->setEnabled(!rows_.empty());
+  bbSaveEedf->setEnabled(any);
+}
+
+void ProbeTablePanel::bbCopyClick() {
+  QApplication::clipboard()->setText(QString::fromStdString(ProbeTableTsv(rows_, DecimalSeparator())));
+}
+
+void ProbeTablePanel::Save(FileDialogState& dialog, const char* name, bool json) {
+  if (rows_.empty()) return;
+  dialog.fileName = name;
+  if (dialog.folder.empty()) dialog.folder = dataDialog_.folder;
+  if (!Prompts::Current().SaveFile(dialog)) {
+    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
+    return;
+  }
+  const ProbeProvenance prov = Provenance ? Provenance() : ProbeProvenance{};
+  WriteFileAtomic(dialog.fileName, json ? ProbeTableJson(prov, rows_) : ProbeTableCsv(prov, rows_));
+}
+
+void ProbeTablePanel::bbSaveCsvClick() {
+  Save(csvDialog_, "Probe.csv", false);
+}
+
+void ProbeTablePanel::bbSaveJsonClick() {
+  Save(jsonDialog_, "Probe.json", true);
+}
+
+void ProbeTablePanel::bbSaveEedfClick() {
+  std::string folder = dataDialog_.folder;
+  if (!Prompts::Current().PickFolder("Выберите папку для файлов ФРЭЭ", folder)) {
+    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
+    return;
+  }
+  const ProbeProvenance prov = Provenance ? Provenance() : ProbeProvenance{};
+  std::map<std::string, int> seen;
+  for (const ProbeTableRow& row : rows_) {
+    if (!row.Result) continue;
+    const int n = ++seen[row.Title];
+    const std::string name = row.Title + (n > 1 ? " (" + FormatInteger(n) + ")" : "") + " - EEDF.csv";
+    WriteFileAtomic((std::filesystem::path(folder) / name).string(), EedfCsv(prov, row.Title, *row.Result));
+  }
+}
+
+}  // namespace varnel
