@@ -2,13 +2,16 @@
 // window take it. Whatever the container holds (NaN, infinities, unsorted wavelengths), the
 // search never returns a sample that is not finite, passes over such samples exactly as if
 // they were not there, agrees with the full scan on sorted spectra, and the peak files are
-// written without an arithmetic error. The first input byte chooses the tolerance.
+// written without an arithmetic error; the line analysis (automatic baseline, peak vertex) that
+// the windows and the batch take their peaks from gives finite peaks at finite samples. The
+// first input byte chooses the tolerance and the analysis' options.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "app/LineAnalysis.h"
 #include "app/PeakFiles.h"
 #include "app/PeakSearch.h"
 #include "container/SpectrsReader.h"
@@ -37,6 +40,11 @@ void SortByX(std::vector<double>& x, std::vector<double>& y) {
 void PeakFilesOneInput(Bytes data) {
   if (data.empty()) return;
   const double tolerance = kTolerances[data[0] % std::size(kTolerances)];
+  // The line analysis' options, as the main window and --baseline/--refine-peaks set them.
+  LineAnalysisOptions options;
+  options.AutoBaseline = (data[0] / std::size(kTolerances)) & 1;
+  options.RefinePeaks = (data[0] / std::size(kTolerances)) & 2;
+  options.BaselineWidthNm = (data[0] & 0x80) ? 0.05 : 1.0;
   data = data.subspan(1);
   TSpectrsReader reader(TLocaleFormats{'.', "%d.%m.%Y", "%H:%M:%S"});
   try {
@@ -45,7 +53,7 @@ void PeakFilesOneInput(Bytes data) {
     return;
   }
   std::vector<CurvePeaks> spectra;
-  for (int c = 0; c < reader.CurveCount() && spectra.size() < 64; ++c) {
+  for (int c = 0; c < reader.CurveCount() && spectra.size() < 192; ++c) {
     const TXYSpectrData& d = reader.Curve(c).data.GetPointsData();
     for (const auto& layer : d.YValues) {
       std::vector<double> x(d.XValues.begin(), d.XValues.end()), y(layer.begin(), layer.end());
@@ -94,6 +102,28 @@ void PeakFilesOneInput(Bytes data) {
       s.Title = "curve";
       for (const LinePeak& p : peaks) s.points.push_back({fx[p.point], fy[p.point], p.line + 1});
       spectra.push_back(std::move(s));
+
+      // The line analysis (baseline, vertex, flags) that both take the peaks from: on the
+      // samples as given, and on the batch's finite samples in wavelength order.
+      ActiveLines active{lambdas, {}};
+      for (size_t j = 0; j < lambdas.size(); ++j) active.lines.push_back(static_cast<int>(j) + 1);
+      for (const bool batch : {false, true}) {
+        const SpectrumLines lines =
+            batch ? AnalyseSpectrumLines(fx, fy, active, tolerance, options) : AnalyseSpectrumLines(x, y, active, tolerance, options);
+        FUZZ_CHECK(lines.Lines.size() == lambdas.size());
+        const std::span<const double> sx = batch ? std::span<const double>(fx) : std::span<const double>(x);
+        const std::span<const double> sy = batch ? std::span<const double>(fy) : std::span<const double>(y);
+        for (const LineResult& r : lines.Lines) {
+          if (r.Point < 0) continue;
+          FUZZ_CHECK(static_cast<size_t>(r.Point) < std::min(sx.size(), sy.size()));
+          FUZZ_CHECK(std::isfinite(sx[r.Point]) && std::isfinite(sy[r.Point]));
+        }
+        CurvePeaks analysed;
+        analysed.Title = "analysed";
+        analysed.points = FoundPeaks(lines);
+        for (const PeakPos& p : analysed.points) FUZZ_CHECK(std::isfinite(p.x) && std::isfinite(p.y));
+        spectra.push_back(std::move(analysed));
+      }
     }
   }
   try {

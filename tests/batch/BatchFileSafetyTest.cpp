@@ -212,11 +212,13 @@ TEST_F(BatchFileSafety, AFileSizeLimitIsReportedLikeAFullDiskAndAnInterruptionLe
 TEST_F(BatchFileSafety, TheNextRunRemovesWhatAKilledRunLeftBehind) {
   EarlierResults();
   const std::string stale = dir.Write("out/.Curves.txt.k1LLed", "half a file");
+  const std::string staleLines = dir.Write("out/.Lines.csv.k1LLed", "half a file");
   ASSERT_EQ(Batch({"-o", "out", "shot_02.txt"}).code, kBatchOk);
   EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(staleLines));
   std::vector<std::string> names;
   for (const auto& [name, content] : Entries(dir.File("out"))) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Curves.txt", "Fits.csv", "Peaks.txt", "PeaksForOrigin.txt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Curves.txt", "Fits.csv", "Lines.csv", "Peaks.txt", "PeaksForOrigin.txt"}));
 }
 
 TEST_F(BatchFileSafety, SamplesThatAreNotNumbersLeaveOutOnlyTheirSpectrum) {
