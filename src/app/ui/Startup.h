@@ -50,6 +50,10 @@ void KeepWithinScreen(QWidget& window);
 // dialogs and the message boxes open wholly in view at any resolution or scale.
 void KeepWindowsWithinScreen();
 
+// Tells the user, in one warning, of the files whose rewrite in place an earlier run did not
+// finish (text/AtomicWrite.h); each is told once.
+void ReportUnfinishedWrites();
+
 // Stores the places of the windows and the folders of the file dialogs.
 void SaveDesk(AppWindows& windows, DeskMemory& desk);
 // Keeps the place of each window in the desk memory from the moment it is hidden or closed

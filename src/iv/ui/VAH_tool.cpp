@@ -199,7 +199,8 @@ void TFrmVAH::AddFiltered(bool replace) {
   const std::string filename = OpenDialogCSV.fileName;
   std::optional<XYPoints> points = ReadFiltered(filename);
   if (!points) {
-    ShowStatus(FileNameOf(filename) + ": файл не найден");
+    // As for a recording, the status line gives the reader's reason.
+    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
     ShowVahMessage(kVahFileNotFound);
     return;
   }
@@ -217,12 +218,19 @@ void TFrmVAH::N9Click() {
 
 std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
   BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
-  CheckFileSize(filename);
   try {
+    CheckFileSize(filename);
     return ReadFilteredFile(filename);
   } catch (const EConvertError& e) {
-    // The text of a damaged line may be long or binary: the message names it, shortened.
-    throw EConvertError(StatusLineText(e.what(), 200));
+    // The text of a damaged line may be long or binary: the message names it, shortened,
+    // and says where it is.
+    EConvertError shortened(StatusLineText(e.what(), 200));
+    shortened.SetFile(filename);
+    shortened.SetLine(e.Line());
+    throw shortened;
+  } catch (ErrorPlace& e) {
+    e.SetFile(filename);
+    throw;
   }
 }
 
@@ -239,6 +247,7 @@ void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) 
 void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
   std::optional<XYPoints> points = ReadFiltered(filename);
   if (!points) {
+    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
     ShowVahMessage(kVahFileNotFound);
     return;
   }
