@@ -143,6 +143,9 @@ void TFrmVAH::ClearForLoad(bool replace) {
 
 void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool replace) {
   if (!Prompts::Current().OpenFile(dialog)) {
+    // The command makes room for the new curve whether or not one is chosen; only a file
+    // that is chosen but cannot be read leaves the chart as it was.
+    ClearForLoad(replace);
     ShowStatus("Файл не выбран");
     ShowVahMessage(kVahNoFileChosen);
     return;
@@ -192,6 +195,7 @@ void TFrmVAH::N4Click() {
 
 void TFrmVAH::AddFiltered(bool replace) {
   if (!Prompts::Current().OpenFile(OpenDialogCSV)) {
+    ClearForLoad(replace);
     ShowStatus("Файл не выбран");
     ShowVahMessage(kVahNoFileChosen);
     return;

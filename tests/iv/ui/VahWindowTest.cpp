@@ -148,8 +148,8 @@ TEST_F(VahWindowTest, StartsWithItsMenusTitlesAndState) {
 // ---- loading ----
 
 TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
-  // Nothing goes from the chart before a new curve has been read: a cancelled dialog or a
-  // file that cannot be read leaves the curves (and the results of an analysis) as they were.
+  // A file that is chosen but cannot be read leaves the curves (and the results of an
+  // analysis) as they were; a cancelled dialog still makes room as the command does.
   enum class Answer { Cancel, Raw, Filtered, Dat, Missing, Unreadable };
   struct Case {
     const char* name;
@@ -161,7 +161,7 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
     const char* message;  // "" for none
   };
   const Case cases[] = {
-      {"add raw, processed, cancelled", &TFrmVAH::N7Click, true, Answer::Cancel, 1, true, "Файл не выбран!"},
+      {"add raw, processed, cancelled", &TFrmVAH::N7Click, true, Answer::Cancel, 0, false, "Файл не выбран!"},
       {"add raw, cancelled", &TFrmVAH::N7Click, false, Answer::Cancel, 1, false, "Файл не выбран!"},
       {"add raw", &TFrmVAH::N7Click, false, Answer::Raw, 2, false, ""},
       {"add raw, processed", &TFrmVAH::N7Click, true, Answer::Raw, 1, false, ""},
@@ -169,21 +169,21 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
       {"add raw, processed, unreadable", &TFrmVAH::N7Click, true, Answer::Unreadable, 1, true,
        "Не удалось прочитать запись bad.csv: 'x' is not a valid floating point value"},
       {"open raw", &TFrmVAH::N4Click, false, Answer::Raw, 1, false, ""},
-      {"open raw, cancelled", &TFrmVAH::N4Click, false, Answer::Cancel, 1, false, "Файл не выбран!"},
+      {"open raw, cancelled", &TFrmVAH::N4Click, false, Answer::Cancel, 0, false, "Файл не выбран!"},
       {"open raw, processed", &TFrmVAH::N4Click, true, Answer::Raw, 1, false, ""},
       {"open raw, missing", &TFrmVAH::N4Click, false, Answer::Missing, 1, false, "Файл не найден!"},
       {"open raw, unreadable", &TFrmVAH::N4Click, false, Answer::Unreadable, 1, false,
        "Не удалось прочитать запись bad.csv: 'x' is not a valid floating point value"},
       {"add dat", &TFrmVAH::dat1Click, false, Answer::Dat, 2, false, ""},
-      {"add dat, processed, cancelled", &TFrmVAH::dat1Click, true, Answer::Cancel, 1, true,
+      {"add dat, processed, cancelled", &TFrmVAH::dat1Click, true, Answer::Cancel, 0, false,
        "Файл не выбран!"},
       {"add filtered", &TFrmVAH::N10Click, false, Answer::Filtered, 2, false, ""},
       {"add filtered, processed", &TFrmVAH::N10Click, true, Answer::Filtered, 1, false, ""},
       {"add filtered, missing", &TFrmVAH::N10Click, false, Answer::Missing, 1, false, "Файл не найден!"},
-      {"add filtered, processed, cancelled", &TFrmVAH::N10Click, true, Answer::Cancel, 1, true,
+      {"add filtered, processed, cancelled", &TFrmVAH::N10Click, true, Answer::Cancel, 0, false,
        "Файл не выбран!"},
       {"open filtered", &TFrmVAH::N9Click, false, Answer::Filtered, 1, false, ""},
-      {"open filtered, processed, cancelled", &TFrmVAH::N9Click, true, Answer::Cancel, 1, true,
+      {"open filtered, processed, cancelled", &TFrmVAH::N9Click, true, Answer::Cancel, 0, false,
        "Файл не выбран!"},
       {"open filtered, missing", &TFrmVAH::N9Click, true, Answer::Missing, 1, true, "Файл не найден!"},
       // A field that is not a number: the general error message names it.
