@@ -20,6 +20,7 @@
 #include "charttools/XYSeries.h"
 #include "container/SpectrsReader.h"
 #include "curves/CurvesFile.h"
+#include "text/AtomicWrite.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 
@@ -75,10 +76,14 @@ struct Setup {
   TCoeffTable coeffs;
 };
 
-// What one task gave: its spectra, or the problem that stopped it.
+// What one task gave: its spectra, or the problem that stopped it. `skipped` lists the
+// spectra of a container curve left out with KeepGoing; a `fatal` problem is not the file's
+// fault (the coefficients) and stops the run even with KeepGoing.
 struct Outcome {
   std::vector<BatchSpectrum> spectra;
+  std::vector<BatchProblem> skipped;
   std::optional<BatchProblem> problem;
+  bool fatal = false;
 };
 
 struct Task {
@@ -89,6 +94,19 @@ struct Task {
 std::string RangesText(const GroupRanges& g) {
   return "I " + FormatInteger(g.ColdFrom) + "-" + FormatInteger(g.ColdTo) + ", II " +
          FormatInteger(g.HotFrom) + "-" + FormatInteger(g.HotTo);
+}
+
+// The lines of the range whose peak window holds a sample that is not finite: a spectrum
+// that has them is not used, since the peak found without those samples may not be its
+// peak. Empty when there are none.
+std::string NonFiniteSamplesText(const Setup& setup, const BatchSettings& s, const std::vector<double>& x,
+                                 const std::vector<double>& y) {
+  const std::vector<int> bad = LinesWithNonFiniteSamples(x, y, setup.lines.lambdas, s.Tolerance);
+  if (bad.empty()) return {};
+  std::vector<int> lines;
+  for (int j : bad) lines.push_back(setup.lines.lines[static_cast<size_t>(j)]);
+  return "в окне пика (" + LineNumbersText(lines) +
+         ") есть отсчёты, не являющиеся числами (NaN или бесконечность)";
 }
 
 BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::string file, std::string title,
@@ -259,13 +277,33 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
         const TCurveData& data = curve.data;
         title = curve.attribs.GetAttributesString(reader.Formats());
         // The file's floats are widened here, on the task's own thread.
-        for (const TFileFloats& layer : data.YValues()) {
+        for (size_t l = 0; l < data.YValues().size(); ++l) {
           x = data.XValues().Widened();
-          y = layer.Widened();
+          y = data.YValues()[l].Widened();
+          // A damaged container may hold samples that are not numbers: they never reach a
+          // peak, and a spectrum with one in a peak window is left out as a whole.
+          if (const std::string bad = NonFiniteSamplesText(setup, s, x, y); !bad.empty()) {
+            const std::string where = file + " [" + title +
+                                      (data.YValues().size() > 1 ? ", слой " + FormatInteger(static_cast<long long>(l) + 1) : "") +
+                                      "]";
+            out.skipped.push_back({where, bad});
+            if (!s.KeepGoing) {
+              stop = true;
+              break;
+            }
+            continue;
+          }
+          DropNonFiniteSamples(x, y);
           StableOrderByX(x, y);
           out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
         }
       }
+    } catch (const ECoeffMathError& e) {
+      // The coefficient file is at fault, whichever spectrum met it first.
+      out.problem = BatchProblem{"", e.what()};
+      out.fatal = true;
+      out.spectra.clear();
+      stop = true;
     } catch (const std::exception& e) {
       out.problem =
           BatchProblem{title.empty() || task.curve < 0 ? file : file + " [" + title + "]", e.what()};
@@ -288,11 +326,16 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
     for (; t < tasks.size() && tasks[t].file == f; ++t) {
       Outcome& o = outcomes[t];
       if (o.problem) {
-        if (!s.KeepGoing) throw BatchError(o.problem->File + ": " + o.problem->Message);
+        const std::string text =
+            o.problem->File.empty() ? o.problem->Message : o.problem->File + ": " + o.problem->Message;
+        if (!s.KeepGoing || o.fatal) throw BatchError(text);
         result.Problems.push_back(*o.problem);
         continue;
       }
+      if (!o.skipped.empty() && !s.KeepGoing)
+        throw BatchError(o.skipped.front().File + ": " + o.skipped.front().Message);
       for (BatchSpectrum& sp : o.spectra) result.Spectra.push_back(std::move(sp));
+      for (BatchProblem& p : o.skipped) result.Problems.push_back(std::move(p));
     }
   }
   return result;
@@ -327,38 +370,55 @@ std::string BatchLinesCsv(const BatchResult& r) {
   return LinesCsv(r.Provenance, spectra);
 }
 
+const std::vector<std::string>& BatchOutputNames() {
+  static const std::vector<std::string> names = {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv",
+                                                 "Fits.json", "Lines.csv"};
+  return names;
+}
+
 std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json, int jobs) {
   const fs::path dir(folder.empty() ? "." : folder);
-  const std::string peaks = (dir / "Peaks.txt").string(), origin = (dir / "PeaksForOrigin.txt").string(),
-                    curves = (dir / "Curves.txt").string(),
-                    fits = (dir / (json ? "Fits.json" : "Fits.csv")).string(),
-                    lines = (dir / "Lines.csv").string();
-  // The files do not depend on each other: they are made side by side, the largest first.
-  // A failure is reported for the first file in this order that failed.
-  const std::function<void()> writes[] = {
-      [&] { WriteFileAtomic(lines, BatchLinesCsv(r)); },
-      [&] { WriteTextLines(peaks, BatchPeaksLines(r)); },
-      [&] { WriteTextLines(curves, BatchCurvesLines(r)); },
-      [&] { WriteTextLines(origin, BatchPeaksForOriginLines(r)); },
+  FileContent files[] = {
+      {(dir / "Peaks.txt").string(), {}},
+      {(dir / "PeaksForOrigin.txt").string(), {}},
+      {(dir / "Curves.txt").string(), {}},
+      {(dir / (json ? "Fits.json" : "Fits.csv")).string(), {}},
+      {(dir / "Lines.csv").string(), {}},
+  };
+  // The texts do not depend on each other: they are made side by side, the largest (Lines.csv)
+  // first. A failure is raised for the first file in the list that failed, before any is written.
+  const std::function<std::string()> texts[std::size(files)] = {
+      [&] { return EncodeTextLines(BatchPeaksLines(r)); },
+      [&] { return EncodeTextLines(BatchPeaksForOriginLines(r)); },
+      [&] { return EncodeTextLines(BatchCurvesLines(r)); },
       [&] {
         const std::vector<FitTableRow> rows = r.FitRows();
-        WriteFileAtomic(fits, json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows));
+        return json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows);
       },
+      [&] { return BatchLinesCsv(r); },
   };
-  std::exception_ptr errors[std::size(writes)];
+  constexpr size_t kOrder[std::size(files)] = {4, 0, 2, 1, 3};
+  std::exception_ptr errors[std::size(files)];
   const std::atomic<bool> stop{false};
-  ParallelFor(std::size(writes), ThreadCount(jobs), stop,
+  ParallelFor(std::size(files), ThreadCount(jobs), stop,
               [&](size_t i) {
+                const size_t f = kOrder[i];
                 try {
-                  writes[i]();
+                  files[f].bytes = texts[f]();
                 } catch (...) {
-                  errors[i] = std::current_exception();
+                  errors[f] = std::current_exception();
                 }
               },
               {});
   for (const std::exception_ptr& e : errors)
     if (e) std::rethrow_exception(e);
-  return {peaks, origin, curves, fits, lines};
+  // All of them or none: each is written whole to its temporary file before any is renamed.
+  // What a run that was killed while writing left behind goes first.
+  RemoveStaleTemporaries(dir.string(), BatchOutputNames());
+  ReplaceFilesTogether(files);
+  std::vector<std::string> paths;
+  for (const FileContent& f : files) paths.push_back(f.path);
+  return paths;
 }
 
 }  // namespace varnel

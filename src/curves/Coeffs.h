@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Errors.h"
+
 namespace varnel {
 
 // One row of the table; row r belongs to line r + 1 of the line table.
@@ -24,11 +26,14 @@ inline constexpr int kMaxCoeffCount = 10000;
 // The coefficient table. It starts as 24 rows of zeros; Coeffs always holds CoeffCount() rows.
 struct TCoeffTable {
   std::vector<TCoeffInfo> Coeffs = std::vector<TCoeffInfo>(kCoeffGridRows);
+  // The file the table belongs to, as messages name it.
+  std::string File = kCoeffsFile;
   int CoeffCount() const { return static_cast<int>(Coeffs.size()); }
 };
 
 // Reads the table from `path` token by token: the row count, then k, S, F per row (the rest
-// of each line is skipped; tokens missing at the end read as 0). No file: every row of the
+// of each line is skipped; tokens missing at the end read as 0). A token is read whole
+// however long, so that every number SaveCoeffs writes reads back as itself. No file: every row of the
 // table becomes zero, its count kept. A count that is not a whole number, is negative or is
 // above kMaxCoeffCount raises the input/output error naming the file, with the table
 // unchanged. A bad token in a row raises the input/output error "Invalid numeric input"
@@ -36,10 +41,14 @@ struct TCoeffTable {
 // errors mean the file was not read whole: the settings window reads it through ReadBackFile,
 // which keeps a copy before the table is saved over it.
 void LoadCoeffs(const std::string& path, TCoeffTable& table);
+// The same from the file's text already in memory; `path` names the file in messages.
+void ParseCoeffsText(std::string text, const std::string& path, TCoeffTable& table);
 
 // The lines of the file: the count, then per row k (10 wide, 2 decimals), TAB, S (10, 3),
 // TAB, F (10, 0), with "." as the decimal point.
 std::vector<std::string> CoeffsFileLines(const TCoeffTable& table);
+// The bytes of the file: CoeffsFileLines with CR LF.
+std::string CoeffsFileText(const TCoeffTable& table);
 // Writes CoeffsFileLines with CR LF, replacing the file atomically.
 void SaveCoeffs(const std::string& path, const TCoeffTable& table);
 
@@ -54,10 +63,26 @@ using CoeffCellTexts = std::array<std::string, 3>;
 int CoeffGridRowCount(const TCoeffTable& table);
 // The value texts of the rows the grid shows, in the general number format.
 std::vector<CoeffCellTexts> CoeffCells(const TCoeffTable& table);
+// The headers of the value columns of the grid: k, S, F.
+inline constexpr std::array<const char*, 3> kCoeffValueHeaders = {"k(вес линии)", "S", "F(K)"};
+
+// A grid text that is not a number: its table row (0-based) and field (0 k, 1 S, 2 F), and
+// a Russian text that names it, its place and the decimal separator the program expects.
+class CoeffCellError : public EConvertError {
+ public:
+  CoeffCellError(const std::string& text, int row, int field, char separator);
+  int Row() const { return row_; }
+  int Field() const { return field_; }
+
+ private:
+  int row_, field_;
+};
+
 // Parses grid texts with the process-wide decimal separator into table rows 0, 1, ... (at
 // most CoeffGridRowCount rows), field by field: k, S, F of a row, then the next row. A text
-// that is not a number raises the conversion error naming it; the fields stored before it
-// keep their new values, it and the later ones keep their old values.
+// that is not a number (one written with the other decimal separator included) raises
+// CoeffCellError; the fields stored before it keep their new values, it and the later ones
+// keep their old values.
 void StoreCoeffCells(std::span<const CoeffCellTexts> cells, TCoeffTable& table);
 
 }  // namespace varnel

@@ -2,6 +2,8 @@
 // settings grid and the table.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,59 @@ TEST(SaveCoeffs, AWrittenFileReadsBackAsWritten) {
 
 // ---- grid texts ---------------------------------------------------------------------------
 
+TEST(SaveCoeffs, EveryValueWrittenReadsBackAsItselfHoweverLongItsText) {
+  // 1e70 in fixed notation is 75 characters, the largest double over 300: such a number must
+  // be read whole, not as two numbers that shift the rest of the row.
+  const double values[] = {1e300,
+                           -1e300,
+                           1e-300,
+                           1e70,
+                           -1e70,
+                           -0.0,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::lowest(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min(),
+                           0.125,
+                           123.4565,
+                           4503599627370495.5};
+  TempDir dir;
+  const std::string path = dir.File("Coeffs.txt");
+  for (const double v : values) {
+    for (int column = 0; column < 3; ++column) {
+      SCOPED_TRACE(std::to_string(v) + " in column " + std::to_string(column));
+      const int decimals[] = {2, 3, 0};
+      auto field = [column](TCoeffInfo& c) -> double& { return column == 0 ? c.k : column == 1 ? c.S : c.F; };
+      TCoeffTable t;
+      t.Coeffs.assign(2, TCoeffInfo{1, 2, 3});
+      field(t.Coeffs[0]) = v;
+      SaveCoeffs(path, t);
+      const std::string bytes = TempDir::Read(path);
+      TCoeffTable back;
+      LoadCoeffs(path, back);
+      // The value the file's text stands for.
+      const std::string text(TrimBlanks(FormatFixed(v, 10, decimals[column])));
+      double written = 0;
+      ASSERT_TRUE(ParseToken(text, written)) << text;
+      ASSERT_EQ(back.CoeffCount(), 2);
+      EXPECT_EQ(field(back.Coeffs[0]), written) << text;
+      if (std::fabs(v) >= 1e20) {
+        EXPECT_EQ(field(back.Coeffs[0]), v) << "a large number is written exactly";
+      }
+      for (int other = 0; other < 3; ++other)
+        if (other != column) {
+          TCoeffInfo expected{1, 2, 3};
+          auto otherField = [other](const TCoeffInfo& c) { return other == 0 ? c.k : other == 1 ? c.S : c.F; };
+          EXPECT_EQ(otherField(back.Coeffs[0]), otherField(expected)) << "column " << other;
+        }
+      EXPECT_EQ(back.Coeffs[1].k, 1);
+      EXPECT_EQ(back.Coeffs[1].F, 3);
+      SaveCoeffs(path, back);
+      EXPECT_EQ(TempDir::Read(path), bytes) << "a second save writes the same bytes";
+    }
+  }
+}
+
 TEST(CoeffGrid, KCellsFollowFirstKAndTheProcessSeparator) {
   DecimalSeparatorScope dot('.');
   EXPECT_EQ(CoeffKText(1, 1.5f), "1.5");
@@ -186,16 +241,30 @@ TEST(CoeffGrid, StoresFieldByFieldUntilATextIsNotANumber) {
   TCoeffTable t;
   t.Coeffs = Rows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
   const std::vector<CoeffCellTexts> cells = {{"10", " 20 ", "3e1"}, {"40", "5,5", "60"}, {"70", "80", "90"}};
-  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(cells, t); }), "'5,5' is not a valid floating point value");
-  EXPECT_THROW(StoreCoeffCells(cells, t), EConvertError);
+  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(cells, t); }),
+            "Значение «5,5» в строке 2, в столбце «S», записано с другим десятичным разделителем. Десятичный "
+            "разделитель — точка («.»), а не запятая.");
+  try {
+    StoreCoeffCells(cells, t);
+    ADD_FAILURE() << "a text that is not a number was taken";
+  } catch (const CoeffCellError& e) {
+    EXPECT_EQ(e.Row(), 1);
+    EXPECT_EQ(e.Field(), 1);
+  }
   ExpectRows(t, Rows({{10, 20, 30}, {40, 5, 6}, {7, 8, 9}}));
 
   // A text typed with the other separator is refused too.
   DecimalSeparatorScope comma(',');
   const std::vector<CoeffCellTexts> typed = {{"1,5", "2.5", "3"}};
-  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(typed, t); }), "'2.5' is not a valid floating point value");
+  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(typed, t); }),
+            "Значение «2.5» в строке 1, в столбце «S», записано с другим десятичным разделителем. Десятичный "
+            "разделитель — запятая («,»), а не точка.");
+
   EXPECT_EQ(t.Coeffs[0].k, 1.5);
   EXPECT_EQ(t.Coeffs[0].S, 20);
+  const std::vector<CoeffCellTexts> word = {{"1", "2", "abc"}};
+  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(word, t); }),
+            "Значение «abc» в строке 1, в столбце «F(K)», не является числом. Десятичный разделитель — запятая («,»).");
 }
 
 TEST(CoeffGrid, StoresOnlyTheRowsTheTableHas) {

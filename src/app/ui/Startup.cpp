@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <functional>
 
@@ -22,7 +26,11 @@
 #include "iv/ui/VAH_tool.h"
 #include "text/Version.h"
 #include "platform/ErrorGuard.h"
+#include "platform/MenuCheckStyle.h"
+#include "platform/QuitSignals.h"
+#include "platform/Prompts.h"
 #include "platform/Translations.h"
+#include "text/AtomicWrite.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -43,6 +51,8 @@ struct DeskWindow {
 constexpr const char* kMainWindowKey = "MainWindow";
 // Room left around a window for the frame and title bar the window manager adds.
 constexpr QSize kFrameAllowance(16, 40);
+// Of that, the room above the window for its title bar.
+constexpr int kTitleAllowance = 30;
 const DeskWindow kDeskWindows[] = {
     {kMainWindowKey, DeskOwner::Main, [](const AppWindows& w) -> QWidget* { return w.FrmMAIN.get(); }},
     {"CurvesWindow", DeskOwner::Curves, [](const AppWindows& w) -> QWidget* { return w.FrmCurves.Made(); }},
@@ -73,15 +83,21 @@ const DeskDialog kDeskDialogs[] = {
      [](AppWindows& w) { return w.FrmCurves.Made() ? &w.FrmCurves.Made()->FitTable->SaveCsvDialog() : nullptr; }},
 };
 
-// Puts the windows and dialogs of one owner (the main window's apart) where they were.
+// Puts the windows and dialogs of one owner (the main window's apart) where they were, and
+// has the desk being watched (WatchDesk) watch its windows too.
 void RestoreDesk(AppWindows& w, const DeskMemory* desk, DeskOwner owner) {
-  if (!desk) return;
-  for (const DeskWindow& d : kDeskWindows)
-    if (d.owner == owner && d.owner != DeskOwner::Main)
-      if (QWidget* window = d.window(w)) desk->RestoreWindow(*window, d.key);
-  for (const DeskDialog& d : kDeskDialogs)
-    if (d.owner == owner)
-      if (FileDialogState* dialog = d.dialog(w)) desk->RestoreDialog(*dialog, d.key);
+  if (desk) {
+    for (const DeskWindow& d : kDeskWindows)
+      if (d.owner == owner && d.owner != DeskOwner::Main)
+        if (QWidget* window = d.window(w)) desk->RestoreWindow(*window, d.key);
+    for (const DeskDialog& d : kDeskDialogs)
+      if (d.owner == owner)
+        if (FileDialogState* dialog = d.dialog(w)) desk->RestoreDialog(*dialog, d.key);
+  }
+  if (w.WatchingDesk)
+    for (const DeskWindow& d : kDeskWindows)
+      if (d.owner == owner)
+        if (QWidget* window = d.window(w)) w.WatchingDesk->Watch(*window, d.key);
 }
 
 // Runs `action` once `window` has painted its first frame, at the next turn of the event
@@ -127,14 +143,41 @@ void KeepWithinScreen(QWidget& window) {
   const QScreen* screen = window.screen();
   if (!screen) return;
   // The frame the window manager adds is not part of the window's geometry.
-  const QRect area =
-      screen->availableGeometry().adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
+  const QRect available = screen->availableGeometry();
+  const QRect area = available.adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
   const QRect now = window.geometry();
   const QSize size = now.size().boundedTo(area.size()).expandedTo(window.minimumSize());
   if (size != now.size()) window.resize(size);
-  // A window placed before (by the desk memory) stays where it was put, within the area.
-  if (window.testAttribute(Qt::WA_Moved))
-    window.move(FitIntoArea(QRect(now.topLeft(), size), area).topLeft());
+  // A window placed before (by its design or the desk memory) stays where it was put, within
+  // the area, its title bar below the area's top edge.
+  const QRect place = available.adjusted(0, kTitleAllowance, -kFrameAllowance.width(),
+                                         kTitleAllowance - kFrameAllowance.height());
+  if (window.testAttribute(Qt::WA_Moved)) window.move(FitIntoArea(QRect(now.topLeft(), size), place).topLeft());
+}
+
+namespace {
+// Fits each window as it is shown, before it reaches the screen.
+class ScreenFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() != QEvent::Show || !obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    const Qt::WindowType type = w->windowType();
+    if ((type == Qt::Window || type == Qt::Dialog) && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+      KeepWithinScreen(*w);
+    return false;
+  }
+};
+}  // namespace
+
+void KeepWindowsWithinScreen() {
+  static QObject* fitter = nullptr;
+  if (fitter || !qApp) return;
+  fitter = new ScreenFitter(qApp);
+  qApp->installEventFilter(fitter);
 }
 
 AppWindows::AppWindows() = default;
@@ -193,6 +236,17 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   return w;
 }
 
+void ReportUnfinishedWrites() {
+  const std::vector<std::string> files = TakeUnfinishedWrites();
+  if (files.empty()) return;
+  std::string text = files.size() == 1 ? "Запись файла была прервана:" : "Запись этих файлов была прервана:";
+  for (const std::string& f : files) text += "\n«" + f + "»";
+  text +=
+      "\n\nПрограмма завершилась, пока переписывала файл на месте (в его папке нельзя создавать новые "
+      "файлы), поэтому файл может быть неполным. Проверьте его и при необходимости запишите снова.";
+  Prompts::Current().Message(text, MessageIcon::Warning);
+}
+
 void SaveDesk(AppWindows& windows, DeskMemory& desk) {
   for (const DeskWindow& d : kDeskWindows)
     if (QWidget* window = d.window(windows)) desk.SaveWindow(*window, d.key);
@@ -200,8 +254,24 @@ void SaveDesk(AppWindows& windows, DeskMemory& desk) {
     if (const FileDialogState* dialog = d.dialog(windows)) desk.SaveDialog(*dialog, d.key);
 }
 
+void WatchDesk(AppWindows& windows, DeskMemory& desk) {
+  // Windows built later are watched as they are built (RestoreDesk).
+  windows.WatchingDesk = &desk;
+  for (const DeskWindow& d : kDeskWindows)
+    if (QWidget* window = d.window(windows)) desk.Watch(*window, d.key);
+}
+
+void EndAsAsked(AppWindows& windows) {
+  if (windows.FrmMAIN && windows.FrmMAIN->isVisible())
+    windows.FrmMAIN->close();
+  else
+    QApplication::quit();
+}
+
 int RunApplication(int argc, char** argv, const std::function<void(AppWindows&)>& started) {
   QApplication app(argc, argv);
+  // The desktop's style, with check boxes in menus that a dark palette does not hide.
+  QApplication::setStyle(new MenuCheckStyle(QStyleFactory::create(QApplication::style()->name())));
   QApplication::setApplicationName(kApplicationTitle);
   QApplication::setApplicationVersion(ProgramVersion());
   QGuiApplication::setDesktopFileName("varnel");
@@ -233,13 +303,29 @@ int RunApplication(int argc, char** argv, const std::function<void(AppWindows&)>
   QList<QRect> areas;
   for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
   DeskMemory desk(settings, areas);
+  // Interrupted, a save leaves no temporary file behind; over a file-size limit it fails
+  // with a message instead of ending the program.
+  InstallWriteSignalHandlers();
+  KeepWindowsWithinScreen();
   auto windows = CreateWindows(true, files, &desk);
+  ReportUnfinishedWrites();
+  // The desk is kept however the program ends: a window closed by its menu or its close
+  // button is saved as it hides, the rest when the event loop ends; the desktop session
+  // ending asks first (or sends SIGTERM), and the main window is then closed as by the user.
+  WatchDesk(*windows, desk);
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) {
+    SaveDesk(*windows, desk);
+    settings.sync();
+  });
+  const QuitSignals quitSignals([&] { EndAsAsked(*windows); });
   // The icon (six sizes read from their pictures) is not part of the window's content: it is
   // given once the first frame is shown.
   new AfterFirstFrame(*windows->FrmMAIN, [] { QApplication::setWindowIcon(ProgramIcon()); });
   if (started) started(*windows);
   const int code = app.exec();
   SaveDesk(*windows, desk);
+  desk.StopWatching();
+  windows->WatchingDesk = nullptr;
   return code;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/Workspace.h"
 #include "platform/ErrorGuard.h"
+#include "platform/Prompts.h"
 #include "platform/StringGrid.h"
 
 namespace varnel {
@@ -22,7 +23,7 @@ constexpr int kColumns = 4;
 constexpr int kDefaultColWidth = 70;
 constexpr int kClientWidth = 312;
 constexpr int kClientHeight = 318;
-const char* const kHeaders[kColumns] = {"K", "k(вес линии)", "S", "F(K)"};
+const char* const kHeaders[kColumns] = {"K", kCoeffValueHeaders[0], kCoeffValueHeaders[1], kCoeffValueHeaders[2]};
 }  // namespace
 
 TFrmSettings::TFrmSettings(const Workspace& ws, QWidget* parent)
@@ -94,7 +95,16 @@ void TFrmSettings::FormClose() {
   for (size_t r = 0; r < cells.size(); ++r)
     for (int c = 0; c < 3; ++c)
       cells[r][static_cast<size_t>(c)] = SGSettings->Cell(c + 1, static_cast<int>(r) + 1);
-  StoreCoeffCells(cells, Table);
+  try {
+    StoreCoeffCells(cells, Table);
+  } catch (const CoeffCellError& e) {
+    // The cursor goes into the cell to mend, its text ready to edit.
+    SGSettings->setCurrentCell(e.Row() + 1, e.Field() + 1);
+    SGSettings->setFocus();
+    if (QTableWidgetItem* item = SGSettings->item(e.Row() + 1, e.Field() + 1); item && isVisible() && !destroyed_)
+      SGSettings->editItem(item);
+    throw;
+  }
 }
 
 void TFrmSettings::closeEvent(QCloseEvent* ev) {
@@ -124,7 +134,8 @@ void TFrmSettings::FormDestroy() {
       ShowGeneralError((std::string(kGridNotTaken) + e.what()).c_str());
     }
   }
-  coeffsFile_.Save([this] { SaveCoeffs(coeffsFile_.Path(), Table); });
+  const std::string notice = coeffsFile_.Save([this] { SaveCoeffs(coeffsFile_.Path(), Table); });
+  if (!notice.empty()) Prompts::Current().Message(notice, MessageIcon::Information);
 }
 
 }  // namespace varnel
