@@ -35,6 +35,10 @@ std::vector<double> InterpolateOnto(std::span<const double> fromX, std::span<con
 
 namespace {
 
+// A count or point number as a double: exact (they are far below 2^53), and one instruction
+// where an unsigned conversion takes several.
+inline double AsDouble(size_t i) { return static_cast<double>(static_cast<std::int64_t>(i)); }
+
 using V2 = double __attribute__((vector_size(16)));
 using I2 = long long __attribute__((vector_size(16)));
 inline V2 Load2(const double* p) {
@@ -316,27 +320,25 @@ SpectrumBackground::SpectrumBackground(std::span<const double> x, std::span<cons
   firstCentre_ = 0.5 * static_cast<double>(block_ - 1);
 }
 
-double SpectrumBackground::LastCentre() const {
-  return 0.5 * static_cast<double>((knot_.size() - 1) * block_ + n_ - 1);
-}
+double SpectrumBackground::LastCentre() const { return 0.5 * AsDouble((knot_.size() - 1) * block_ + n_ - 1); }
 
 double SpectrumBackground::Slope(size_t b) const {
   // The centres are half-integers, so that the distance between them is exact: a block but for
   // the last one, which a short last block moves closer.
-  const double span = b + 2 < knot_.size() ? static_cast<double>(block_)
-                                            : LastCentre() - (firstCentre_ + static_cast<double>(b * block_));
+  const double span =
+      b + 2 < knot_.size() ? AsDouble(block_) : LastCentre() - (firstCentre_ + AsDouble(b * block_));
   return (knot_[b + 1] - knot_[b]) / span;
 }
 
 double SpectrumBackground::At(size_t i) const {
   if (knot_.empty()) return 0;
-  const double at = static_cast<double>(i);
+  const double at = AsDouble(i);
   // Before the first centre and from the last one on, the baseline stays at the end knot.
   if (at <= firstCentre_ || knot_.size() == 1) return knot_.front();
   if (at >= LastCentre()) return knot_.back();
-  const size_t s = std::min(static_cast<size_t>((at - firstCentre_) / static_cast<double>(block_)), knot_.size() - 2);
-  const double c = firstCentre_ + static_cast<double>(s * block_);
-  return knot_[s] + Slope(s) * (at - c);
+  const auto block = static_cast<std::int64_t>((at - firstCentre_) / AsDouble(block_));
+  const size_t s = std::min(static_cast<size_t>(block), knot_.size() - 2);
+  return knot_[s] + Slope(s) * (at - (firstCentre_ + AsDouble(s * block_)));
 }
 
 // The first point at or after a knot's centre. The centres are half-integers: the first one is
@@ -373,10 +375,6 @@ void SpectrumBackground::ForEachRun(size_t n, F f) const {
 }
 
 namespace {
-
-// A point number as a double: exact (point numbers are far below 2^53), and one instruction
-// where an unsigned conversion takes several.
-inline double AsDouble(size_t i) { return static_cast<double>(static_cast<std::int64_t>(i)); }
 
 // -1 * t: -t, an undefined value (NaN) left as it is.
 inline double Negated(double t) { return std::isnan(t) ? t : -t; }

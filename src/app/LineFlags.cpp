@@ -149,6 +149,7 @@ void CheckLines(const LineCheckInput& in, std::span<const int> peaks, std::span<
     const bool flat = (k > 0 && measured[k - 1] == measured[k]) || (k + 1 < n && measured[k + 1] == measured[k]);
     if (flat && measured[k] == highest()) c.Flags |= kLineSaturated;
     const double base = in.level ? in.level->At(k) : 0.0;
+    c.Level = base;
     c.Height = y[k] - base;
     if (!(c.Height > kWeakNoises * in.noise)) c.Flags |= kLineWeak;
     // A flank sample is no peak and has no width of its own.

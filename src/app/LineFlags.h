@@ -51,6 +51,7 @@ struct LineCheckInput {
 
 struct LineCheck {
   std::uint32_t Flags = 0;
+  double Level = 0;  // the baseline under the peak sample (0 without one)
   double Height = std::numeric_limits<double>::quiet_NaN();  // above the baseline, at the peak sample
   double Width = std::numeric_limits<double>::quiet_NaN();   // at half height, nm (not for an edge)
 };

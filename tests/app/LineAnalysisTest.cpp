@@ -118,5 +118,27 @@ TEST(LineAnalysis, TheAutomaticBaselineAndTheVertexGiveTheLinesOwnHeightAndPlace
   EXPECT_EQ(BaselineStateText({}, ""), "нет");
 }
 
+TEST(LineAnalysis, WithTheBaselineTakenOffThePeaksAreThoseOfTheIntensitiesTheChartShows) {
+  const Fixture f = WithDark(0.005 / 3);
+  LineAnalysisOptions automatic;
+  automatic.AutoBaseline = true;
+  automatic.BaselineWidthNm = 0.3;
+  LineAnalysisOptions both = automatic;
+  both.DarkX = f.darkX;
+  both.DarkY = f.darkY;
+  for (const auto& [name, o] : {std::pair{"automatic baseline", automatic}, std::pair{"and the dark spectrum", both}}) {
+    SCOPED_TRACE(name);
+    const std::vector<double> net = SearchedIntensities(f.x, f.y, o);
+    const SpectrumLines s = AnalyseSpectrumLines(f.x, f.y, Active(f.centres), 0.01, o);
+    const std::vector<LinePeak> plain = FindSpectrumPeaks(f.x, net, f.centres, 0.01);
+    ASSERT_EQ(plain.size(), s.Lines.size());
+    for (size_t j = 0; j < plain.size(); ++j) {
+      const LineResult& r = s.Lines[j];
+      EXPECT_EQ(r.Point, plain[j].point);
+      EXPECT_EQ(r.Y, net[static_cast<size_t>(r.Point)]) << "to the last bit";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnel
