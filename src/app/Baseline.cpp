@@ -66,21 +66,31 @@ const double kMeanAbsDToSigma = std::sqrt(std::numbers::pi / 12);
 size_t SampleStride(size_t blocks) { return std::max<size_t>(1, blocks / kNoiseBlocks); }
 
 // Whether the passes take four values at a time: where the processor has AVX2, unless held to
-// two (UseWidePasses). Either way they add the same values in the same order.
+// two (UseWidePasses). Either way they add the same values in the same order. The four-wide
+// functions are compiled for AVX2 on x86 (and never called elsewhere).
+#if defined(__x86_64__) || defined(__i386__)
+#define VARNEL_AVX2 gnu::target("avx2")
+#else
+#define VARNEL_AVX2
+#endif
 bool widePassesAllowed = true;
 bool HasAvx2() {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool has = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool has = false;
+#endif
   return has && widePassesAllowed;
 }
 
 using V4 = double __attribute__((vector_size(32)));
 using I4 = long long __attribute__((vector_size(32)));
-[[gnu::target("avx2"), gnu::always_inline]] inline V4 Load4(const double* p) {
+[[VARNEL_AVX2, gnu::always_inline]] inline V4 Load4(const double* p) {
   V4 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-[[gnu::target("avx2"), gnu::always_inline]] inline void Store4(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
+[[VARNEL_AVX2, gnu::always_inline]] inline void Store4(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 
 // The sums of the blocks [b block, (b + 1) block) of the n points of y (the last one may be
 // short), into sums[b]. In each block, four lanes (the points at 0, 1, 2, 3 modulo 4 from its
@@ -110,7 +120,7 @@ void BlockSumsSse2(const double* y, size_t n, size_t block, double* sums) {
   }
 }
 
-[[gnu::target("avx2")]] void BlockSumsAvx2(const double* y, size_t n, size_t block, double* sums) {
+[[VARNEL_AVX2]] void BlockSumsAvx2(const double* y, size_t n, size_t block, double* sums) {
   for (size_t b = 0, from = 0; from < n; ++b, from += block) {
     const size_t to = std::min(n, from + block);
     V4 s = {0, 0, 0, 0};
@@ -174,7 +184,7 @@ size_t NoiseBlockMeansSse2(const double* y, size_t n, size_t stride, double* mea
   return count;
 }
 
-[[gnu::target("avx2")]] size_t NoiseBlockMeansAvx2(const double* y, size_t n, size_t stride, double* means) {
+[[VARNEL_AVX2]] size_t NoiseBlockMeansAvx2(const double* y, size_t n, size_t stride, double* means) {
   size_t count = 0;
   const I4 magnitude = {std::numeric_limits<long long>::max(), std::numeric_limits<long long>::max(),
                         std::numeric_limits<long long>::max(), std::numeric_limits<long long>::max()};
@@ -209,7 +219,7 @@ void ClipInteriorSse2(const double* v, double* next, size_t q, size_t m) {
   for (; i < m - q; ++i) next[i] = std::min(v[i], 0.5 * (v[i - q] + v[i + q]));
 }
 
-[[gnu::target("avx2")]] void ClipInteriorAvx2(const double* v, double* next, size_t q, size_t m) {
+[[VARNEL_AVX2]] void ClipInteriorAvx2(const double* v, double* next, size_t q, size_t m) {
   const V4 halfOf = {0.5, 0.5, 0.5, 0.5};
   size_t i = q;
   for (; i + 4 <= m - q; i += 4) {
@@ -307,7 +317,7 @@ SpectrumBackground::SpectrumBackground(std::span<const double> x, std::span<cons
   const double blockNoise = noise_ / std::sqrt(static_cast<double>(block_));
   double excess[kMostSampledBlocks];
   size_t count = 0;
-  for (size_t b = 0; b < m; b += SampleStride(m)) {
+  for (size_t b = 0, stride = SampleStride(m); b < m; b += stride) {
     const double e = mean[b] - knot_[b];
     if (e <= 3 * blockNoise) excess[count++] = e;
   }
@@ -392,7 +402,7 @@ void AddLineSse2(const double* in, double* out, size_t from, size_t to, double a
   for (; i < to; ++i) out[i] = in[i] + (a + b * AsDouble(i));
 }
 
-[[gnu::target("avx2")]] void AddLineAvx2(const double* in, double* out, size_t from, size_t to, double a, double b) {
+[[VARNEL_AVX2]] void AddLineAvx2(const double* in, double* out, size_t from, size_t to, double a, double b) {
   size_t i = from;
   const double at = AsDouble(i);
   V4 at4 = {at, at + 1, at + 2, at + 3};
