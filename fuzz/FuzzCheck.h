@@ -40,6 +40,10 @@ void TokensOneInput(Bytes data);
 void IvCsvOneInput(Bytes data);
 void IvDatOneInput(Bytes data);
 void LineTableOneInput(Bytes data);
+void CoeffsOneInput(Bytes data);
+void BatchCliOneInput(Bytes data);
+void FilteredCsvOneInput(Bytes data);
+void PeakFilesOneInput(Bytes data);
 void ProbeOneInput(Bytes data);
 
 }  // namespace varnel::fuzz

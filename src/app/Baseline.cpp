@@ -266,6 +266,9 @@ SpectrumBackground::SpectrumBackground(std::span<const double> x, std::span<cons
   // Half-width of the clipping window in points; peaks up to twice that wide are clipped.
   double half = 0;
   if (n >= 3 && x[n - 1] > x[0] && widthNm > 0) half = widthNm / 2 / ((x[n - 1] - x[0]) / static_cast<double>(n - 1));
+  // A window wider than the spectrum clips nothing more than one as wide as it; wider still
+  // (points packed into a sliver of wavelength), it would not fit the counts below.
+  if (std::isfinite(half)) half = std::min(half, static_cast<double>(n));
   const bool clip = half >= 1 && std::isfinite(half);
   block_ = clip ? std::max<size_t>(1, static_cast<size_t>(half / kIterationsOnGrid)) : kNoiseBlock;
   block_ = std::min(block_, n);

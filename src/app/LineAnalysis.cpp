@@ -60,6 +60,23 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   const size_t n = std::min(x.size(), y.size());
   x = x.first(n);
   y = y.first(n);
+  if (!AllSamplesFinite(x, y)) {
+    // Samples that are not numbers (a damaged container) take no part in anything: not in the
+    // baseline, whose smoothing would carry them to their neighbours, not in a vertex, and
+    // never as a peak. The lines of what is left, their points mapped back.
+    std::vector<double> fx, fy;
+    std::vector<int> index;
+    for (size_t k = 0; k < n; ++k)
+      if (std::isfinite(x[k]) && std::isfinite(y[k])) {
+        fx.push_back(x[k]);
+        fy.push_back(y[k]);
+        index.push_back(static_cast<int>(k));
+      }
+    SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o);
+    for (LineResult& r : kept.Lines)
+      if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
+    return kept;
+  }
   SpectrumLines out;
   AnalysisBuffers& buffers = Buffers();
   PrefetchWindows(x, lambdas, tolerance);

@@ -3,6 +3,7 @@
 #include "text/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -145,13 +146,38 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
   return static_cast<int>(best);
 }
 
+bool AllSamplesFinite(std::span<const double> x, std::span<const double> y) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  // Branch-free, so that it vectorises: NaN fails every comparison.
+  int bad = 0;
+  for (const double v : x) bad |= static_cast<int>(!(std::fabs(v) <= kMax));
+  for (const double v : y) bad |= static_cast<int>(!(std::fabs(v) <= kMax));
+  return bad == 0;
+}
+
 std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<const double> y,
-                                        std::span<const double> lambdas, double tolerance,
-                                        LinePeakFinder find) {
+                                        std::span<const double> lambdas, double tolerance, LinePeakFinder find) {
+  const size_t n = std::min(x.size(), y.size());
+  x = x.first(n);
+  y = y.first(n);
+  // The search runs over the finite samples alone; their indices are mapped back.
+  std::vector<double> fx, fy;
+  std::vector<int> index;
+  const bool passOver = !AllSamplesFinite(x, y);
+  if (passOver) {
+    for (size_t k = 0; k < n; ++k)
+      if (std::isfinite(x[k]) && std::isfinite(y[k])) {
+        fx.push_back(x[k]);
+        fy.push_back(y[k]);
+        index.push_back(static_cast<int>(k));
+      }
+    x = fx;
+    y = fy;
+  }
   std::vector<LinePeak> out;
   for (size_t j = 0; j < lambdas.size(); ++j) {
     const int p = find(x, y, lambdas[j], tolerance);
-    if (p >= 0) out.push_back({static_cast<int>(j), p});
+    if (p >= 0) out.push_back({static_cast<int>(j), passOver ? index[static_cast<size_t>(p)] : p});
   }
   return out;
 }
@@ -184,6 +210,82 @@ CurvePeaks PeaksAt(std::span<const double> x, std::span<const double> y, const P
     cp.points.push_back({x[k], y[k], rec.Lines[j]});
   }
   return cp;
+}
+
+std::vector<int> LinesWithNonFiniteSamples(std::span<const double> x, std::span<const double> y,
+                                           std::span<const double> lambdas, double tolerance) {
+  const size_t n = std::min(x.size(), y.size());
+  if (AllSamplesFinite(x.first(n), y.first(n))) return {};
+  // The stretch of x each such sample may lie in, merged into disjoint stretches.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  std::vector<std::pair<double, double>> spans;
+  double before = -kInf;  // the x of the last finite sample
+  std::vector<size_t> waiting;  // samples without a finite x since then
+  for (size_t k = 0; k < n; ++k) {
+    const bool xOk = std::isfinite(x[k]);
+    if (!xOk) {
+      waiting.push_back(k);
+      continue;
+    }
+    if (!waiting.empty()) {
+      spans.push_back({std::min(before, x[k]), std::max(before, x[k])});
+      waiting.clear();
+    }
+    if (!std::isfinite(y[k])) spans.push_back({x[k], x[k]});
+    before = x[k];
+  }
+  if (!waiting.empty()) spans.push_back({before, kInf});
+  std::sort(spans.begin(), spans.end());
+  std::vector<std::pair<double, double>> merged;
+  for (const auto& s : spans) {
+    if (!merged.empty() && s.first <= merged.back().second)
+      merged.back().second = std::max(merged.back().second, s.second);
+    else
+      merged.push_back(s);
+  }
+  std::vector<int> lines;
+  for (size_t j = 0; j < lambdas.size(); ++j) {
+    const double lo = lambdas[j] - tolerance, hi = lambdas[j] + tolerance;
+    if (!(lo < hi)) continue;  // a window without points, where nothing is searched
+    // The first stretch that does not end before the window; it touches it unless it starts after it.
+    const auto it = std::lower_bound(merged.begin(), merged.end(), lo,
+                                     [](const std::pair<double, double>& s, double v) { return s.second < v; });
+    if (it != merged.end() && it->first <= hi) lines.push_back(static_cast<int>(j));
+  }
+  return lines;
+}
+
+void DropNonFiniteSamples(std::vector<double>& x, std::vector<double>& y) {
+  const size_t n = std::min(x.size(), y.size());
+  x.resize(n);
+  y.resize(n);
+  if (AllSamplesFinite(x, y)) return;
+  size_t kept = 0;
+  for (size_t k = 0; k < n; ++k)
+    if (std::isfinite(x[k]) && std::isfinite(y[k])) {
+      x[kept] = x[k];
+      y[kept] = y[k];
+      ++kept;
+    }
+  x.resize(kept);
+  y.resize(kept);
+}
+
+std::string LineNumbersText(std::span<const int> lines) {
+  std::string text = lines.size() == 1 ? "линия " : "линии ";
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? ", " : "") + std::to_string(lines[i]);
+  return text;
+}
+
+std::string NonFiniteSamplesMessage(std::span<const NonFiniteLines> spectra) {
+  constexpr size_t kListed = 20;
+  std::string text =
+      "В окнах пиков есть отсчёты, не являющиеся числами (NaN или бесконечность). Поиск пиков прошёл мимо "
+      "них, но пик этих линий может оказаться не тем, что в спектре:";
+  for (size_t i = 0; i < spectra.size() && i < kListed; ++i)
+    text += "\nспектр «" + spectra[i].spectrum + "»: " + LineNumbersText(spectra[i].lines);
+  if (spectra.size() > kListed) text += "\n… и ещё спектров: " + std::to_string(spectra.size() - kListed);
+  return text;
 }
 
 }  // namespace varnel

@@ -19,7 +19,9 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
 int FindLinePeakScan(std::span<const double> x, std::span<const double> y, double lambda, double tolerance);
 
 // The peaks of one spectrum for the given line wavelengths: pairs (line index into
-// lambdas, point index), only for lines that have a peak, in line order.
+// lambdas, point index), only for lines that have a peak, in line order. Samples whose x or
+// y is not finite (NaN, an infinity: a damaged container) take no part: the search passes
+// over them as if they were not there, so none of them is ever a peak.
 struct LinePeak {
   int line;
   int point;
@@ -47,5 +49,30 @@ PeakIndexRec FindPeakIndices(std::span<const double> x, std::span<const double> 
 // A spectrum's peaks at the point indices of `rec` (valid indices of x and y), keyed by the
 // lines of `rec`. Title and colour are left for the caller.
 CurvePeaks PeaksAt(std::span<const double> x, std::span<const double> y, const PeakIndexRec& rec);
+
+// True when every x and y is finite.
+bool AllSamplesFinite(std::span<const double> x, std::span<const double> y);
+
+// The lines (indices into lambdas, ascending) whose peak window [lambda - t, lambda + t]
+// holds a sample that is not finite: a sample with a finite x by that x, one without by the
+// finite x of its neighbours in the order given (it lies somewhere between them). The peak
+// found for such a line may not be the one the spectrum has. Empty when all are finite.
+std::vector<int> LinesWithNonFiniteSamples(std::span<const double> x, std::span<const double> y,
+                                           std::span<const double> lambdas, double tolerance);
+
+// Removes the samples whose x or y is not finite (both arrays are cut to the shorter first).
+void DropNonFiniteSamples(std::vector<double>& x, std::vector<double>& y);
+
+// A spectrum whose peak windows hold samples that are not finite, and those lines
+// (line-table rows).
+struct NonFiniteLines {
+  std::string spectrum;
+  std::vector<int> lines;
+};
+// "линия 11" or "линии 3, 7".
+std::string LineNumbersText(std::span<const int> lines);
+// The warning the main window shows after a search that passed over such samples: every
+// spectrum (the first 20, then how many more) with its lines.
+std::string NonFiniteSamplesMessage(std::span<const NonFiniteLines> spectra);
 
 }  // namespace varnel

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <iosfwd>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/BatchRun.h"
 
 namespace varnel {
 
@@ -19,7 +23,24 @@ inline constexpr int kBatchSkipped = 3;  // written, but some files or spectra w
 // is true (the error stream is a terminal) and the run lasts longer than a second.
 int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progressBar);
 
+// The command line read: what to run, or the exit status when there is nothing to run (help,
+// version, a mistake, each already told on `out` or `err`).
+struct BatchCommandLine {
+  int Exit = -1;  // -1: run
+  BatchSettings Settings;
+  std::vector<std::string> Files;
+  std::string Folder = ".";
+  bool Json = false;
+  bool Quiet = false;
+};
+BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
 // One frame of the progress bar: "\r[####......]  done/total spectra", `width` cells wide.
 std::string ProgressBarText(size_t done, size_t total, int width);
+
+// A text as it may go to a terminal: control characters (C0, DEL and the C1 range) and bytes
+// that are not UTF-8 become "?", so that no title or file name can move the cursor, retitle
+// the window or clear the screen. Line ends stay when `keepLineEnds`.
+std::string TerminalText(std::string_view text, bool keepLineEnds = false);
 
 }  // namespace varnel

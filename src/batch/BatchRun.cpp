@@ -19,6 +19,7 @@
 #include "charttools/XYSeries.h"
 #include "container/SpectrsReader.h"
 #include "curves/CurvesFile.h"
+#include "text/AtomicWrite.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 
@@ -69,10 +70,14 @@ struct Setup {
   TCoeffTable coeffs;
 };
 
-// What one task gave: its spectra, or the problem that stopped it.
+// What one task gave: its spectra, or the problem that stopped it. `skipped` lists the
+// spectra of a container curve left out with KeepGoing; a `fatal` problem is not the file's
+// fault (the coefficients) and stops the run even with KeepGoing.
 struct Outcome {
   std::vector<BatchSpectrum> spectra;
+  std::vector<BatchProblem> skipped;
   std::optional<BatchProblem> problem;
+  bool fatal = false;
 };
 
 struct Task {
@@ -83,6 +88,19 @@ struct Task {
 std::string RangesText(const GroupRanges& g) {
   return "I " + FormatInteger(g.ColdFrom) + "-" + FormatInteger(g.ColdTo) + ", II " +
          FormatInteger(g.HotFrom) + "-" + FormatInteger(g.HotTo);
+}
+
+// The lines of the range whose peak window holds a sample that is not finite: a spectrum
+// that has them is not used, since the peak found without those samples may not be its
+// peak. Empty when there are none.
+std::string NonFiniteSamplesText(const Setup& setup, const BatchSettings& s, const std::vector<double>& x,
+                                 const std::vector<double>& y) {
+  const std::vector<int> bad = LinesWithNonFiniteSamples(x, y, setup.lines.lambdas, s.Tolerance);
+  if (bad.empty()) return {};
+  std::vector<int> lines;
+  for (int j : bad) lines.push_back(setup.lines.lines[static_cast<size_t>(j)]);
+  return "в окне пика (" + LineNumbersText(lines) +
+         ") есть отсчёты, не являющиеся числами (NaN или бесконечность)";
 }
 
 BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::string file, std::string title,
@@ -250,13 +268,33 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
         const TCurve& curve = reader.Curve(task.curve);
         const TXYSpectrData& data = curve.data.GetPointsData();
         title = curve.attribs.GetAttributesString(reader.Formats());
-        for (const auto& layer : data.YValues) {
+        for (size_t l = 0; l < data.YValues.size(); ++l) {
           x.assign(data.XValues.begin(), data.XValues.end());
-          y.assign(layer.begin(), layer.end());
+          y.assign(data.YValues[l].begin(), data.YValues[l].end());
+          // A damaged container may hold samples that are not numbers: they never reach a
+          // peak, and a spectrum with one in a peak window is left out as a whole.
+          if (const std::string bad = NonFiniteSamplesText(setup, s, x, y); !bad.empty()) {
+            const std::string where = file + " [" + title +
+                                      (data.YValues.size() > 1 ? ", слой " + FormatInteger(static_cast<long long>(l) + 1) : "") +
+                                      "]";
+            out.skipped.push_back({where, bad});
+            if (!s.KeepGoing) {
+              stop = true;
+              break;
+            }
+            continue;
+          }
+          DropNonFiniteSamples(x, y);
           StableOrderByX(x, y);
           out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
         }
       }
+    } catch (const ECoeffMathError& e) {
+      // The coefficient file is at fault, whichever spectrum met it first.
+      out.problem = BatchProblem{"", e.what()};
+      out.fatal = true;
+      out.spectra.clear();
+      stop = true;
     } catch (const std::exception& e) {
       out.problem =
           BatchProblem{title.empty() || task.curve < 0 ? file : file + " [" + title + "]", e.what()};
@@ -279,11 +317,16 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
     for (; t < tasks.size() && tasks[t].file == f; ++t) {
       Outcome& o = outcomes[t];
       if (o.problem) {
-        if (!s.KeepGoing) throw BatchError(o.problem->File + ": " + o.problem->Message);
+        const std::string text =
+            o.problem->File.empty() ? o.problem->Message : o.problem->File + ": " + o.problem->Message;
+        if (!s.KeepGoing || o.fatal) throw BatchError(text);
         result.Problems.push_back(*o.problem);
         continue;
       }
+      if (!o.skipped.empty() && !s.KeepGoing)
+        throw BatchError(o.skipped.front().File + ": " + o.skipped.front().Message);
       for (BatchSpectrum& sp : o.spectra) result.Spectra.push_back(std::move(sp));
+      for (BatchProblem& p : o.skipped) result.Problems.push_back(std::move(p));
     }
   }
   return result;
@@ -318,19 +361,30 @@ std::string BatchLinesCsv(const BatchResult& r) {
   return LinesCsv(r.Provenance, spectra);
 }
 
+const std::vector<std::string>& BatchOutputNames() {
+  static const std::vector<std::string> names = {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv",
+                                                 "Fits.json", "Lines.csv"};
+  return names;
+}
+
 std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json) {
   const fs::path dir(folder.empty() ? "." : folder);
-  const std::string peaks = (dir / "Peaks.txt").string(), origin = (dir / "PeaksForOrigin.txt").string(),
-                    curves = (dir / "Curves.txt").string(),
-                    fits = (dir / (json ? "Fits.json" : "Fits.csv")).string(),
-                    lines = (dir / "Lines.csv").string();
-  WriteTextLines(peaks, BatchPeaksLines(r));
-  WriteTextLines(origin, BatchPeaksForOriginLines(r));
-  WriteTextLines(curves, BatchCurvesLines(r));
   const std::vector<FitTableRow> rows = r.FitRows();
-  WriteFileAtomic(fits, json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows));
-  WriteFileAtomic(lines, BatchLinesCsv(r));
-  return {peaks, origin, curves, fits, lines};
+  // All of them or none: each is written whole to its temporary file before any is renamed.
+  const FileContent files[] = {
+      {(dir / "Peaks.txt").string(), EncodeTextLines(BatchPeaksLines(r))},
+      {(dir / "PeaksForOrigin.txt").string(), EncodeTextLines(BatchPeaksForOriginLines(r))},
+      {(dir / "Curves.txt").string(), EncodeTextLines(BatchCurvesLines(r))},
+      {(dir / (json ? "Fits.json" : "Fits.csv")).string(),
+       json ? FitTableJson(r.Provenance, rows) : FitTableCsv(r.Provenance, rows)},
+      {(dir / "Lines.csv").string(), BatchLinesCsv(r)},
+  };
+  // What a run that was killed while writing left behind goes first.
+  RemoveStaleTemporaries(dir.string(), BatchOutputNames());
+  ReplaceFilesTogether(files);
+  std::vector<std::string> paths;
+  for (const FileContent& f : files) paths.push_back(f.path);
+  return paths;
 }
 
 }  // namespace varnel

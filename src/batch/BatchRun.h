@@ -79,8 +79,15 @@ std::vector<std::string> BatchPeaksForOriginLines(const BatchResult& r);
 std::vector<std::string> BatchCurvesLines(const BatchResult& r);
 std::string BatchLinesCsv(const BatchResult& r);
 
+// The names of the files a run writes (Fits.csv or Fits.json, not both).
+const std::vector<std::string>& BatchOutputNames();
+
 // Writes the files into `folder`: Peaks.txt, PeaksForOrigin.txt, Curves.txt, Fits.csv (Fits.json
-// with json) and Lines.csv; returns their paths.
+// with json) and Lines.csv, all of them or none: a failure (a full disk, a file-size limit, a
+// file that cannot be replaced, a folder that takes no new file) leaves the files that were
+// there as they were and no temporary file behind, and raises EInOutError naming the file.
+// Temporary files of these names left by a run that was killed are removed first. Returns
+// the paths.
 std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json);
 
 }  // namespace varnel

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <sstream>
 
 #include "batch/BatchCommand.h"
+#include "text/AtomicWrite.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
@@ -56,19 +58,24 @@ std::vector<std::string> WriteProbeBatchFiles(const ProbeBatchResult& r, const s
   const fs::path dir(folder.empty() ? "." : folder);
   std::vector<ProbeTableRow> rows;
   for (const ProbeBatchItem& item : r.Items) rows.push_back(item.Row);
-  std::vector<std::string> written;
-  const std::string table = (dir / (json ? "Probe.json" : "Probe.csv")).string();
-  WriteFileAtomic(table, json ? ProbeTableJson(r.Provenance, rows, "Файл") : ProbeTableCsv(r.Provenance, rows, "Файл"));
-  written.push_back(table);
-  if (!eedf) return written;
-  std::map<std::string, int> seen;
-  for (const ProbeBatchItem& item : r.Items) {
-    const int n = ++seen[item.Title];
-    const std::string name = item.Title + (n > 1 ? " (" + FormatInteger(n) + ")" : "") + " - EEDF.csv";
-    const std::string path = (dir / name).string();
-    WriteFileAtomic(path, EedfCsv(r.Provenance, item.File, *item.Row.Result));
-    written.push_back(path);
+  // All files or none, as the campaign run writes its own.
+  std::vector<FileContent> files;
+  std::vector<std::string> names = {"Probe.csv", "Probe.json"};
+  files.push_back({(dir / (json ? "Probe.json" : "Probe.csv")).string(),
+                   json ? ProbeTableJson(r.Provenance, rows, "Файл") : ProbeTableCsv(r.Provenance, rows, "Файл")});
+  if (eedf) {
+    std::map<std::string, int> seen;
+    for (const ProbeBatchItem& item : r.Items) {
+      const int n = ++seen[item.Title];
+      const std::string name = item.Title + (n > 1 ? " (" + FormatInteger(n) + ")" : "") + " - EEDF.csv";
+      names.push_back(name);
+      files.push_back({(dir / name).string(), EedfCsv(r.Provenance, item.File, *item.Row.Result)});
+    }
   }
+  RemoveStaleTemporaries(dir.string(), names);
+  ReplaceFilesTogether(files);
+  std::vector<std::string> written;
+  for (const FileContent& f : files) written.push_back(f.path);
   return written;
 }
 
@@ -109,15 +116,20 @@ int ProbeBatchMain(int argc, const char* const* argv, std::ostream& out, std::os
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
+    // The library's messages quote the arguments, which may hold anything.
+    std::ostringstream o, m;
+    const int code = app.exit(e, o, m);
+    out << TerminalText(o.str(), true);
+    err << TerminalText(m.str(), true);
     return code == 0 ? kBatchOk : kBatchUsage;
   }
   const std::string me = "varnel-batch probe: ";
+  // File names and messages may hold control characters: never raw to the terminal.
+  auto say = [&](const std::string& text) { err << me << TerminalText(text) << "\n"; };
   if (!window.empty()) {
     const std::optional<DeriveWindow> w = ParseDeriveWindow(window);
     if (!w) {
-      err << me << "--window: ожидается число точек не меньше 5, ширина в вольтах (0.8V) или auto, а не \"" << window
-          << "\"\n";
+      say("--window: ожидается число точек не меньше 5, ширина в вольтах (0.8V) или auto, а не \"" + window + "\"");
       return kBatchUsage;
     }
     s.Probe.Window = *w;
@@ -126,16 +138,16 @@ int ProbeBatchMain(int argc, const char* const* argv, std::ostream& out, std::os
   try {
     DecimalSeparatorScope sep('.');
     const ProbeBatchResult r = RunProbeBatch(s, files);
-    for (const auto& [file, message] : r.Problems) err << me << file << ": " << message << " (пропущена)\n";
+    for (const auto& [file, message] : r.Problems) say(file + ": " + message + " (пропущена)");
     if (r.Items.empty()) {
-      err << me << "ни одна запись не обработана, ничего не записано\n";
+      say("ни одна запись не обработана, ничего не записано");
       return kBatchFailed;
     }
     fs::create_directories(folder);
     WriteProbeBatchFiles(r, folder, json, eedf);
     return r.Problems.empty() ? kBatchOk : kBatchSkipped;
   } catch (const std::exception& e) {
-    err << me << e.what() << "\n";
+    say(e.what());
     return kBatchFailed;
   }
 }

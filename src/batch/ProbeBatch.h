@@ -36,7 +36,8 @@ struct ProbeBatchError : std::runtime_error {
 ProbeBatchResult RunProbeBatch(const ProbeBatchSettings& s, const std::vector<std::string>& files);
 
 // Writes Probe.csv (Probe.json with json) and with eedf "<title> - EEDF.csv" per recording
-// (" (2)", " (3)" ... after a title met before) into folder; returns the paths written.
+// (" (2)", " (3)" ... after a title met before) into folder, all of them or none (as
+// WriteBatchFiles); returns the paths written.
 std::vector<std::string> WriteProbeBatchFiles(const ProbeBatchResult& r, const std::string& folder, bool json,
                                               bool eedf);
 

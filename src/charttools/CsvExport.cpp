@@ -1,5 +1,6 @@
 #include "charttools/CsvExport.h"
 
+#include "text/AtomicWrite.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
 
@@ -14,15 +15,9 @@ std::string PointsCsvText(const TPointVector& points) {
 }
 
 void SavePointsCsv(const TPointVector& points, const std::string& stem, const std::string& suffix) {
-  WriteFileAtomic(stem + suffix + ".csv", PointsCsvText(points));
-}
-
-std::string SafeFileTitle(const std::string& title) {
-  if (title == "." || title == "..") return "_";
-  std::string out = title;
-  for (char& ch : out)
-    if (ch == '/' || ch == '\\' || ch == '\0') ch = '_';
-  return out;
+  // The name comes from a series title, not from the user: a link at it is replaced, never
+  // written through.
+  WriteFileAtName(stem + suffix + ".csv", PointsCsvText(points));
 }
 
 }  // namespace varnel

@@ -4,16 +4,14 @@
 #include <string>
 
 #include "charttools/LineFit.h"
+#include "charttools/SeriesFileNames.h"
 
 namespace varnel {
 
 // The text of a point CSV file: "x,y" per point, 23-character numbers, CR LF.
 std::string PointsCsvText(const TPointVector& points);
-// Writes stem + suffix + ".csv", replacing any file of that name atomically.
+// Writes stem + suffix + ".csv", replacing any file of that name atomically; the name is
+// one made from a series title, so a link at it is replaced, never written through.
 void SavePointsCsv(const TPointVector& points, const std::string& stem, const std::string& suffix);
-
-// The file-name part made from a series title: path separators and NUL become "_", and
-// "." or ".." becomes "_", so that no title can place a file outside the chosen folder.
-std::string SafeFileTitle(const std::string& title);
 
 }  // namespace varnel

@@ -8,12 +8,13 @@
 
 namespace varnel {
 
-void LoadCoeffs(const std::string& path, TCoeffTable& table) {
-  if (!FileExists(path)) {
-    std::fill(table.Coeffs.begin(), table.Coeffs.end(), TCoeffInfo{});
-    return;
-  }
-  TextFileReader reader(path);
+namespace {
+
+void ReadCoeffs(TextFileReader& reader, const std::string& path, TCoeffTable& table) {
+  table.File = path;
+  // The numbers the program writes are read back whole, however long (1e70 in fixed notation
+  // is 75 characters): cut after 64, they would read as two numbers.
+  reader.ReadLongTokensWhole();
   long long count = 0;
   try {
     count = reader.ReadIntegerToken();
@@ -38,6 +39,27 @@ void LoadCoeffs(const std::string& path, TCoeffTable& table) {
     }
     reader.SkipLine();
   }
+}
+
+}  // namespace
+
+void LoadCoeffs(const std::string& path, TCoeffTable& table) {
+  if (!FileExists(path)) {
+    std::fill(table.Coeffs.begin(), table.Coeffs.end(), TCoeffInfo{});
+    table.File = path;
+    return;
+  }
+  TextFileReader reader(path);
+  ReadCoeffs(reader, path, table);
+}
+
+void ParseCoeffsText(std::string text, const std::string& path, TCoeffTable& table) {
+  TextFileReader reader = TextFileReader::FromText(std::move(text));
+  ReadCoeffs(reader, path, table);
+}
+
+std::string CoeffsFileText(const TCoeffTable& table) {
+  return EncodeTextLines(CoeffsFileLines(table));
 }
 
 std::vector<std::string> CoeffsFileLines(const TCoeffTable& table) {

@@ -24,11 +24,14 @@ inline constexpr int kMaxCoeffCount = 10000;
 // The coefficient table. It starts as 24 rows of zeros; Coeffs always holds CoeffCount() rows.
 struct TCoeffTable {
   std::vector<TCoeffInfo> Coeffs = std::vector<TCoeffInfo>(kCoeffGridRows);
+  // The file the table belongs to, as messages name it.
+  std::string File = kCoeffsFile;
   int CoeffCount() const { return static_cast<int>(Coeffs.size()); }
 };
 
 // Reads the table from `path` token by token: the row count, then k, S, F per row (the rest
-// of each line is skipped; tokens missing at the end read as 0). No file: every row of the
+// of each line is skipped; tokens missing at the end read as 0). A token is read whole
+// however long, so that every number SaveCoeffs writes reads back as itself. No file: every row of the
 // table becomes zero, its count kept. A count that is not a whole number, is negative or is
 // above kMaxCoeffCount raises the input/output error naming the file, with the table
 // unchanged. A bad token in a row raises the input/output error "Invalid numeric input"
@@ -36,10 +39,14 @@ struct TCoeffTable {
 // errors mean the file was not read whole: the settings window reads it through ReadBackFile,
 // which keeps a copy before the table is saved over it.
 void LoadCoeffs(const std::string& path, TCoeffTable& table);
+// The same from the file's text already in memory; `path` names the file in messages.
+void ParseCoeffsText(std::string text, const std::string& path, TCoeffTable& table);
 
 // The lines of the file: the count, then per row k (10 wide, 2 decimals), TAB, S (10, 3),
 // TAB, F (10, 0), with "." as the decimal point.
 std::vector<std::string> CoeffsFileLines(const TCoeffTable& table);
+// The bytes of the file: CoeffsFileLines with CR LF.
+std::string CoeffsFileText(const TCoeffTable& table);
 // Writes CoeffsFileLines with CR LF, replacing the file atomically.
 void SaveCoeffs(const std::string& path, const TCoeffTable& table);
 

@@ -31,6 +31,18 @@ TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firs
     try {
       lnZ = CurveLnZ(p.y, c, row, firstK);
     } catch (const EMathError& e) {
+      // Coefficients that fail for an ordinary intensity are to blame, not the spectrum.
+      bool coeffsFail = false;
+      try {
+        CurveLnZ(1.0, c, row, firstK);
+      } catch (const EMathError&) {
+        coeffsFail = true;
+      }
+      if (coeffsFail)
+        throw ECoeffMathError(std::string(e.what()) + " (коэффициенты линии " + FormatInteger(p.line) +
+                                  " в " + table.File + ": k = " + FormatGeneral(c.k, 15, 0) +
+                                  ", S = " + FormatGeneral(c.S, 15, 0) + ")",
+                              p.line);
       throw EMathError(std::string(e.what()) + " (спектр \"" + peaks.Title + "\", линия " +
                        FormatInteger(p.line) + ")");
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "text/AtomicWrite.h"
 #include "text/CheckedMath.h"
 #include "text/Encoding.h"
 #include "text/Errors.h"
@@ -230,7 +231,9 @@ std::string PointClassListText(const TPointFloatList& list) {
 }
 
 void SavePointClassList(const TPointFloatList& list, const std::string& filename) {
-  WriteFileAtomic(filename, PointClassListText(list));
+  // The name is made from the recording's, in a folder others may write to: a link planted
+  // under it is replaced by the file, never written through.
+  WriteFileAtName(filename, PointClassListText(list));
 }
 
 std::string RecordingTitle(const std::string& path, IvRecordingKind kind) {

@@ -60,7 +60,9 @@ TPointFloatList DatRecordingRows(std::string_view text, char sep);
 // The filtered file's text: "CH1,CH2", then "x,y" per point in 23-character numbers, CR LF
 // after every line.
 std::string PointClassListText(const TPointFloatList& list);
-// Writes the filtered file, replacing any file of that name atomically.
+// Writes the filtered file, replacing any file of that name atomically. The name is one the
+// program made, so whatever is at it is replaced, a symbolic link included: a link is never
+// written through to its target (WriteFileAtName).
 void SavePointClassList(const TPointFloatList& list, const std::string& filename);
 
 enum class IvRecordingKind { Csv, Dat };

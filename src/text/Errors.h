@@ -54,8 +54,9 @@ class EInOutError : public std::runtime_error, public ErrorPlace {
   static EInOutError InvalidNumericInput() { return EInOutError("Invalid numeric input"); }
 };
 
-// Arithmetic that would yield an infinite or undefined value.
-class EMathError : public std::runtime_error {
+// Arithmetic that would yield an infinite or undefined value; a reader whose number is out of
+// range marks where it was.
+class EMathError : public std::runtime_error, public ErrorPlace {
  public:
   using std::runtime_error::runtime_error;
   static EMathError FloatDivByZero() { return EMathError("Floating point division by zero"); }

@@ -25,7 +25,12 @@ void ReadBackFile::Load(const std::function<void()>& read) {
   }
 }
 
-void ReadBackFile::Save(const std::function<void()>& write) {
+std::string ReadBackFile::BackupNotice() const {
+  return "Файл «" + path_ + "» при запуске был прочитан не полностью, поэтому перед записью его прежнее " +
+         "содержимое сохранено в файле «" + BackupPath() + "».";
+}
+
+std::string ReadBackFile::Save(const std::function<void()>& write) {
   struct stat st {};
   // A file that is gone holds nothing to lose; anything else there (even a file that cannot
   // be looked at) is kept before it is written over.
@@ -43,7 +48,11 @@ void ReadBackFile::Save(const std::function<void()>& write) {
     backedUp_ = true;
   }
   write();
+  // The first save that replaces a file read in part tells where the original went (the copy
+  // may come from an earlier save whose write failed).
+  const bool tell = partlyRead_ && backedUp_;
   partlyRead_ = false;
+  return tell ? BackupNotice() : std::string();
 }
 
 }  // namespace varnel

@@ -34,7 +34,11 @@ class ReadBackFile {
   // a copy is first kept as BackupPath(); when it cannot be made, nothing is written and
   // EInOutError is raised with a message for the user that names both files and the
   // reason. Once written, the file holds all the program has, so later saves keep no copy.
-  void Save(const std::function<void()>& write);
+  // Returns, when this save kept such a copy, the message that tells the user where the
+  // original went (BackupNotice); otherwise an empty text.
+  std::string Save(const std::function<void()>& write);
+  // "The file was read only in part at start; what it held is kept in <backup>".
+  std::string BackupNotice() const;
 
  private:
   std::string path_;

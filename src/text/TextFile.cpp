@@ -21,9 +21,6 @@
 namespace varnel {
 
 namespace {
-constexpr size_t kMaxToken = 64;
-// Symbolic links followed before a write gives up, as the system does (ELOOP).
-constexpr int kMaxLinkDepth = 40;
 
 inline bool IsSeparator(char c) {
   return static_cast<unsigned char>(c) <= 32;
@@ -115,122 +112,6 @@ std::string ReadFileStart(const std::string& path, std::size_t n) {
   return out;
 }
 
-namespace {
-
-// Writes all bytes to fd; 0 or the error number.
-int WriteAll(int fd, std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
-// Where a write to `path` lands: symbolic links are followed to their last target, which
-// need not exist yet (it is then created), so the link and every other name of the file
-// keep pointing at the new content.
-std::filesystem::path ResolveLinks(const std::string& path) {
-  namespace fs = std::filesystem;
-  fs::path p(path);
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-    std::error_code ec;
-    const fs::path target = fs::read_symlink(p, ec);
-    if (ec) ThrowSystemError("Cannot create " + path, ec.value());
-    p = target.is_absolute() ? target : p.parent_path() / target;
-  }
-  ThrowSystemError("Cannot create " + path, ELOOP);
-}
-
-// The temporary file's name pattern beside `target`: "." + name + ".XXXXXX", with the name
-// shortened (at a character boundary) so that the whole stays within the folder's name limit.
-std::string TemporaryPattern(const std::filesystem::path& target) {
-  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-  long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
-  if (nameMax <= 0) nameMax = NAME_MAX;
-  constexpr size_t kAdded = 8;  // the leading "." and ".XXXXXX"
-  const std::string name = target.filename().string();
-  const size_t room = static_cast<size_t>(nameMax) > kAdded ? static_cast<size_t>(nameMax) - kAdded : 1;
-  return (dir / ("." + std::string(Utf8Prefix(name, room)) + ".XXXXXX")).string();
-}
-
-// Non-regular files (a device, a FIFO) are written where they are: replacing them by a
-// regular file would hide a full device and break the pipe. A FIFO without a reader is an
-// error rather than a wait.
-void WriteDirectly(const std::string& path, const std::filesystem::path& target, std::string_view bytes) {
-  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) ThrowSystemError("Cannot create " + path, errno);
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-  if (const int err = WriteAll(fd.get(), bytes)) ThrowSystemError("Cannot write " + path, err);
-  if (::close(fd.release()) != 0) ThrowSystemError("Cannot write " + path, errno);
-}
-
-// A writable file in a folder where no new file may be made: rewritten in place. The room
-// is reserved first, so a full disk is found before any byte of the old content changes.
-void WriteInPlace(const std::string& path, const std::filesystem::path& target, std::string_view bytes) {
-  UniqueFd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-  if (fd.get() < 0) ThrowSystemError("Cannot create " + path, errno);
-  if (!bytes.empty()) {
-    const int err = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(bytes.size()));
-    // File systems without reservation say so; the write below then finds a full disk itself.
-    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) ThrowSystemError("Cannot write " + path, err);
-  }
-  if (const int err = WriteAll(fd.get(), bytes)) ThrowSystemError("Cannot write " + path, err);
-  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd.get()) != 0)
-    ThrowSystemError("Cannot write " + path, errno);
-  if (::close(fd.release()) != 0) ThrowSystemError("Cannot write " + path, errno);
-}
-
-}  // namespace
-
-void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) {
-  const std::filesystem::path target = ResolveLinks(path);
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return WriteDirectly(path, target, bytes);
-  // A file the user may not write is not replaced behind its back: no rights is an error.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    ThrowSystemError("Cannot create " + path, errno);
-
-  std::string pattern = TemporaryPattern(target);
-  UniqueFd fd(::mkstemp(pattern.data()));
-  if (fd.get() < 0) {
-    const int err = errno;
-    if (exists && (err == EACCES || err == EPERM)) return WriteInPlace(path, target, bytes);
-    ThrowSystemError("Cannot create " + path, err);
-  }
-  const std::string tmpName = pattern;
-  auto fail = [&](int err) {
-    ::unlink(tmpName.c_str());
-    ThrowSystemError("Cannot write " + path, err);
-  };
-  if (const int err = WriteAll(fd.get(), bytes)) fail(err);
-  // The new file keeps the permissions and, where allowed, the owner of the one it replaces;
-  // a new file gets the usual 0644 less the umask.
-  mode_t bits = 0644;
-  if (exists) {
-    bits = st.st_mode & 07777;
-    // Without privileges only the owner's own group can be kept; the content matters more.
-    if (::fchown(fd.get(), st.st_uid, st.st_gid) != 0) errno = 0;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bits &= ~mask;
-  }
-  if (mode >= 0) bits = static_cast<mode_t>(mode) & 07777;
-  ::fchmod(fd.get(), bits);
-  if (::fsync(fd.get()) != 0) fail(errno);
-  if (::close(fd.release()) != 0) fail(errno);
-  if (::rename(tmpName.c_str(), target.c_str()) != 0) fail(errno);
-}
-
 TextFileReader::TextFileReader(const std::string& path) : path_(path), text_(ReadWholeFile(path)) {}
 
 TextFileReader TextFileReader::FromText(std::string text) {
@@ -261,7 +142,7 @@ std::string_view TextFileReader::NextToken() {
   const size_t n = text_.size();
   size_t p = pos_;
   const size_t start = p;
-  const size_t limit = n - p > kMaxToken ? p + kMaxToken : n;
+  const size_t limit = n - p > maxToken_ ? p + maxToken_ : n;
   while (p < limit && !IsSeparator(data[p])) ++p;
   pos_ = p;
   if (p < n && data[p] == '\0') throw EInOutError::InvalidNumericInput();
@@ -290,7 +171,7 @@ double TextFileReader::NumberHere() {
     double v = 0;
     const auto r = std::from_chars(p, end, v, std::chars_format::general);
     if (r.ec == std::errc() && (r.ptr == end || IsSeparator(*r.ptr)) &&
-        static_cast<size_t>(r.ptr - start) <= kMaxToken) {
+        static_cast<size_t>(r.ptr - start) <= maxToken_) {
       if (r.ptr < end && *r.ptr == '\0') throw EInOutError::InvalidNumericInput();
       pos_ = static_cast<size_t>(r.ptr - data);
       return neg ? -v : v;

@@ -26,7 +26,9 @@ std::string ReadFileStart(const std::string& path, std::size_t n);
 // whole: a temporary file beside the target is written and renamed over it. Symbolic links
 // are followed and their target replaced; a target the user may not write raises the
 // no-rights error; a writable file in a folder where no file can be made is rewritten in
-// place; a device or FIFO is written directly. Raises EInOutError with the system's text.
+// place, with a marker that makes an interrupted rewrite known at the next start
+// (text/AtomicWrite.h); a device or FIFO is written directly. Raises EInOutError with the
+// system's text, naming the file.
 // The replacement keeps the old file's permission bits (a new file gets 0644 less the
 // umask) unless `mode` gives them.
 void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode = -1);
@@ -36,6 +38,8 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode =
 // error carries the file's name (when read from a file) and the token's line.
 class TextFileReader {
  public:
+  static constexpr size_t kMaxTokenLength = 64;
+
   explicit TextFileReader(const std::string& path);
   // Reads from text already in memory (tests, and callers that loaded the file).
   static TextFileReader FromText(std::string text);
@@ -48,6 +52,9 @@ class TextFileReader {
   void SkipLine();
   // True only when no character at all is left; trailing separators count as content.
   bool AtEndOfFile() const { return pos_ >= text_.size(); }
+  // From now on a token is the whole run of characters up to the next separator, however
+  // long, instead of at most 64 characters: for files whose writer makes longer numbers.
+  void ReadLongTokensWhole() { maxToken_ = std::string::npos; }
 
   // Reads every complete (x, y) pair of number tokens until the end; a single unpaired
   // last token is ignored. Raises "Invalid numeric input" on a bad token.
@@ -68,6 +75,7 @@ class TextFileReader {
   std::string path_;
   std::string text_;
   size_t pos_ = 0;
+  size_t maxToken_ = kMaxTokenLength;
 };
 
 // Collects lines (UTF-8), then writes them with CR LF in Windows-1251 on Close, replacing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,48 @@ TEST(LineAnalysis, WithTheBaselineTakenOffThePeaksAreThoseOfTheIntensitiesTheCha
       const LineResult& r = s.Lines[j];
       EXPECT_EQ(r.Point, plain[j].point);
       EXPECT_EQ(r.Y, net[static_cast<size_t>(r.Point)]) << "to the last bit";
+    }
+  }
+}
+
+TEST(LineAnalysis, SamplesThatAreNotNumbersTakeNoPartUnderAnyOption) {
+  // NaN beside a peak (the vertex would use it) and in the stretch the baseline smooths over.
+  const Fixture f = WithDark(0.005 / 3);
+  std::vector<double> x = f.x, y = f.y;
+  std::vector<int> kept;
+  for (size_t k = 0; k < x.size(); ++k) kept.push_back(static_cast<int>(k));
+  std::vector<size_t> spoiled;
+  for (size_t j = 0; j < 3; ++j) {
+    size_t near = 0;
+    while (near + 1 < x.size() && x[near] < f.centres[j]) ++near;
+    spoiled.push_back(near + 3);
+  }
+  spoiled.push_back(x.size() / 2);
+  for (size_t k : spoiled) y[k] = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> fx, fy;
+  std::vector<int> index;
+  for (size_t k = 0; k < x.size(); ++k)
+    if (std::isfinite(y[k])) {
+      fx.push_back(x[k]);
+      fy.push_back(y[k]);
+      index.push_back(static_cast<int>(k));
+    }
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "baseline and vertex" : "every option off");
+    LineAnalysisOptions o;
+    o.AutoBaseline = o.RefinePeaks = all;
+    o.BaselineWidthNm = 0.3;
+    const SpectrumLines damaged = AnalyseSpectrumLines(x, y, Active(f.centres), 0.01, o);
+    const SpectrumLines alone = AnalyseSpectrumLines(fx, fy, Active(f.centres), 0.01, o);
+    ASSERT_EQ(damaged.Lines.size(), alone.Lines.size());
+    for (size_t j = 0; j < damaged.Lines.size(); ++j) {
+      const LineResult& d = damaged.Lines[j];
+      ASSERT_GE(d.Point, 0);
+      EXPECT_TRUE(std::isfinite(d.X) && std::isfinite(d.Y)) << j;
+      EXPECT_TRUE(std::isfinite(y[static_cast<size_t>(d.Point)])) << j;
+      EXPECT_EQ(d.Point, index[static_cast<size_t>(alone.Lines[j].Point)]) << j;
+      EXPECT_EQ(d.X, alone.Lines[j].X) << j;
+      EXPECT_EQ(d.Y, alone.Lines[j].Y) << j;
     }
   }
 }

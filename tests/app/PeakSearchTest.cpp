@@ -2,7 +2,11 @@
 // scan of every point.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/PeakSearch.h"
@@ -80,6 +84,60 @@ TEST(FindLinePeak, AgreesWithTheFullScanOnRandomSpectra) {
       ASSERT_EQ(FindLinePeak(x, y, lambda, tol), FindLinePeakScan(x, y, lambda, tol)) << trial;
     }
   }
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(FindSpectrumPeaks, SamplesThatAreNotNumbersAreNeverPeaksAndTheSearchPassesOverThem) {
+  // Two lines, at 1 and at 3, with a window of +-0.25; a peak at x = 1 (index 2) and at 3 (index 10).
+  std::vector<double> x, y;
+  for (int i = 0; i <= 12; ++i) {
+    x.push_back(0.5 + 0.25 * i);
+    y.push_back(i == 2 ? 50 : i == 1 || i == 3 ? 30 : i == 10 ? 80 : i == 9 || i == 11 ? 40 : 10);
+  }
+  const std::vector<double> lambdas = {1.0, 3.0};
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<double>&, std::vector<double>&)> damage;
+    std::vector<int> lines;  // the lines named as touched
+  };
+  const Case cases[] = {
+      {"all finite", [](auto&, auto&) {}, {}},
+      {"NaN intensity at the first line's peak", [](auto&, auto& ys) { ys[2] = kNaN; }, {0}},
+      {"infinite intensity at the first line's peak", [](auto&, auto& ys) { ys[2] = kInf; }, {0}},
+      {"NaN wavelength at the second line's peak", [](auto& xs, auto&) { xs[10] = kNaN; }, {1}},
+      {"-infinity beside the second peak", [](auto&, auto& ys) { ys[11] = -kInf; }, {1}},
+      {"NaN far from both lines", [](auto&, auto& ys) { ys[6] = kNaN; }, {}},
+      {"NaN wavelengths from the first window to the second", [](auto& xs, auto&) {
+         for (int i = 3; i <= 9; ++i) xs[static_cast<size_t>(i)] = kNaN;
+       }, {0, 1}},
+      {"nothing but NaN", [](auto& xs, auto&) { std::fill(xs.begin(), xs.end(), kNaN); }, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> dx = x, dy = y;
+    c.damage(dx, dy);
+    EXPECT_EQ(AllSamplesFinite(dx, dy), c.what == std::string("all finite"));
+    EXPECT_EQ(LinesWithNonFiniteSamples(dx, dy, lambdas, 0.25), c.lines);
+    // The search over the damaged spectrum is the search over its finite samples alone.
+    std::vector<double> fx = dx, fy = dy;
+    DropNonFiniteSamples(fx, fy);
+    std::vector<int> kept;
+    for (size_t k = 0; k < dx.size(); ++k)
+      if (std::isfinite(dx[k]) && std::isfinite(dy[k])) kept.push_back(static_cast<int>(k));
+    ASSERT_EQ(fx.size(), kept.size());
+    const std::vector<LinePeak> damaged = FindSpectrumPeaks(dx, dy, lambdas, 0.25);
+    const std::vector<LinePeak> alone = FindSpectrumPeaks(fx, fy, lambdas, 0.25);
+    ASSERT_EQ(damaged.size(), alone.size());
+    for (size_t i = 0; i < damaged.size(); ++i) {
+      EXPECT_EQ(damaged[i].line, alone[i].line);
+      EXPECT_EQ(damaged[i].point, kept[static_cast<size_t>(alone[i].point)]);
+      EXPECT_TRUE(std::isfinite(dx[damaged[i].point]) && std::isfinite(dy[damaged[i].point]));
+    }
+  }
+  EXPECT_EQ(LineNumbersText(std::vector<int>{11}), "линия 11");
+  EXPECT_EQ(LineNumbersText(std::vector<int>{3, 7}), "линии 3, 7");
 }
 
 }  // namespace

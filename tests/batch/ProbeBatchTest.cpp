@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -157,6 +158,33 @@ TEST_F(ProbeBatch, CommandLineMistakesAreUsageErrors) {
   for (const char* option : {"--area", "--ion-mass", "--window", "--json", "--eedf", "--all-sweeps", "-o"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   EXPECT_FALSE(Written("Probe.csv"));
+}
+
+TEST_F(ProbeBatch, WritesItsFilesAllOrNoneAndPrintsNoControlCharacter) {
+  ASSERT_EQ(Batch({"probe", "--eedf", "-o", "out", "te2.csv", "te6.csv"}).code, kBatchOk);
+  // Every entry of the folder with its content, hidden ones included.
+  auto entries = [&] {
+    std::map<std::string, std::string> m;
+    for (const auto& e : fs::directory_iterator(dir.File("out")))
+      m[e.path().filename().string()] = e.is_directory() ? "<folder>" : Read("out/" + e.path().filename().string());
+    return m;
+  };
+  // The second EEDF file's name is taken by a folder: nothing of the new run is written.
+  fs::remove(dir.File("out/te6 - EEDF.csv"));
+  fs::create_directory(dir.File("out/te6 - EEDF.csv"));
+  const auto before = entries();
+  Ran r = Batch({"probe", "--eedf", "--all-sweeps", "-o", "out", "te2.csv", "te6.csv"});
+  EXPECT_EQ(r.code, kBatchFailed);
+  EXPECT_EQ(r.err, "varnel-batch probe: Cannot create out/te6 - EEDF.csv: Is a directory\n");
+  EXPECT_EQ(entries(), before);
+
+  r = Batch({"probe", "-k", "-o", "esc", "te2.csv", "gone\x1b]0;x\x07.csv"});
+  EXPECT_EQ(r.code, kBatchSkipped);
+  EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("gone?]0;x?.csv: "), std::string::npos) << r.err;
+  r = Batch({"probe", "--\x1b[2J", "te2.csv"});
+  EXPECT_EQ(r.code, kBatchUsage);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 }
 
 }  // namespace

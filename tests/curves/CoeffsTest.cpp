@@ -2,6 +2,8 @@
 // settings grid and the table.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,59 @@ TEST(SaveCoeffs, AWrittenFileReadsBackAsWritten) {
 }
 
 // ---- grid texts ---------------------------------------------------------------------------
+
+TEST(SaveCoeffs, EveryValueWrittenReadsBackAsItselfHoweverLongItsText) {
+  // 1e70 in fixed notation is 75 characters, the largest double over 300: such a number must
+  // be read whole, not as two numbers that shift the rest of the row.
+  const double values[] = {1e300,
+                           -1e300,
+                           1e-300,
+                           1e70,
+                           -1e70,
+                           -0.0,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::lowest(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min(),
+                           0.125,
+                           123.4565,
+                           4503599627370495.5};
+  TempDir dir;
+  const std::string path = dir.File("Coeffs.txt");
+  for (const double v : values) {
+    for (int column = 0; column < 3; ++column) {
+      SCOPED_TRACE(std::to_string(v) + " in column " + std::to_string(column));
+      const int decimals[] = {2, 3, 0};
+      auto field = [column](TCoeffInfo& c) -> double& { return column == 0 ? c.k : column == 1 ? c.S : c.F; };
+      TCoeffTable t;
+      t.Coeffs.assign(2, TCoeffInfo{1, 2, 3});
+      field(t.Coeffs[0]) = v;
+      SaveCoeffs(path, t);
+      const std::string bytes = TempDir::Read(path);
+      TCoeffTable back;
+      LoadCoeffs(path, back);
+      // The value the file's text stands for.
+      const std::string text(TrimBlanks(FormatFixed(v, 10, decimals[column])));
+      double written = 0;
+      ASSERT_TRUE(ParseToken(text, written)) << text;
+      ASSERT_EQ(back.CoeffCount(), 2);
+      EXPECT_EQ(field(back.Coeffs[0]), written) << text;
+      if (std::fabs(v) >= 1e20) {
+        EXPECT_EQ(field(back.Coeffs[0]), v) << "a large number is written exactly";
+      }
+      for (int other = 0; other < 3; ++other)
+        if (other != column) {
+          TCoeffInfo expected{1, 2, 3};
+          auto otherField = [other](const TCoeffInfo& c) { return other == 0 ? c.k : other == 1 ? c.S : c.F; };
+          EXPECT_EQ(otherField(back.Coeffs[0]), otherField(expected)) << "column " << other;
+        }
+      EXPECT_EQ(back.Coeffs[1].k, 1);
+      EXPECT_EQ(back.Coeffs[1].F, 3);
+      SaveCoeffs(path, back);
+      EXPECT_EQ(TempDir::Read(path), bytes) << "a second save writes the same bytes";
+    }
+  }
+}
 
 TEST(CoeffGrid, KCellsFollowFirstKAndTheProcessSeparator) {
   DecimalSeparatorScope dot('.');

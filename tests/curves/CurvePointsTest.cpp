@@ -90,26 +90,32 @@ TEST(CurvePoints, PointsComeInTheChartsOrderOfX) {
   EXPECT_DOUBLE_EQ(c.y[3], std::log(400.0 / 5));  // line 2 keeps its own Ln Z
 }
 
-TEST(CurvePoints, ArithmeticErrorsNameTheSpectrumAndTheLine) {
+TEST(CurvePoints, ArithmeticErrorsNameTheCoefficientRowOrTheSpectrumWhicheverIsAtFault) {
   struct Case {
     const char* name;
     TCoeffInfo row2;
     double intensity;
     const char* error;
+    bool coefficients;  // the coefficients are at fault (ECoeffMathError)
   };
   const Case cases[] = {
-      {"S = 0", {2, 0, 1}, 100, "Floating point division by zero (спектр \"shot 7\", линия 2)"},
+      {"S = 0", {2, 0, 1}, 100, "Floating point division by zero (коэффициенты линии 2 в Coeffs.txt: k = 2, S = 0)",
+       true},
       {"0/0 of the zero table",
        {0, 0, 0},
        100,
-       "Invalid floating point operation (спектр \"shot 7\", линия 2)"},
-      {"zero weight", {0, 0.5, 1}, 100, "Invalid floating point operation (спектр \"shot 7\", линия 2)"},
-      {"negative factor", {2, -0.5, 1}, 100, "Invalid floating point operation (спектр \"shot 7\", линия 2)"},
-      {"zero intensity", {2, 0.5, 1}, 0, "Invalid floating point operation (спектр \"shot 7\", линия 2)"},
+       "Invalid floating point operation (коэффициенты линии 2 в Coeffs.txt: k = 0, S = 0)",
+       true},
+      {"zero weight", {0, 0.5, 1}, 100,
+       "Invalid floating point operation (коэффициенты линии 2 в Coeffs.txt: k = 0, S = 0.5)", true},
+      {"negative factor", {2, -0.5, 1}, 100,
+       "Invalid floating point operation (коэффициенты линии 2 в Coeffs.txt: k = 2, S = -0.5)", true},
+      {"zero intensity", {2, 0.5, 1}, 0, "Invalid floating point operation (спектр \"shot 7\", линия 2)", false},
       {"negative intensity",
        {2, 0.5, 1},
        -3,
-       "Invalid floating point operation (спектр \"shot 7\", линия 2)"},
+       "Invalid floating point operation (спектр \"shot 7\", линия 2)",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +127,15 @@ TEST(CurvePoints, ArithmeticErrorsNameTheSpectrumAndTheLine) {
     p.points[1].y = c.intensity;
     EXPECT_EQ(ErrorText([&] { CurvePoints(p, 1, 1.5f, t); }), c.error);
     EXPECT_THROW(CurvePoints(p, 1, 1.5f, t), EMathError);
+    bool coefficients = false;
+    try {
+      CurvePoints(p, 1, 1.5f, t);
+    } catch (const ECoeffMathError& e) {
+      coefficients = true;
+      EXPECT_EQ(e.Line(), 2);
+    } catch (const EMathError&) {
+    }
+    EXPECT_EQ(coefficients, c.coefficients);
   }
 }
 

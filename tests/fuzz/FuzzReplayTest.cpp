@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                                            Target{"tokens", TokensOneInput}, Target{"iv_csv", IvCsvOneInput},
                                            Target{"iv_dat", IvDatOneInput},
                                            Target{"line_table", LineTableOneInput},
+                                           Target{"coeffs", CoeffsOneInput},
+                                           Target{"batch_cli", BatchCliOneInput},
+                                           Target{"filtered_csv", FilteredCsvOneInput},
+                                           Target{"peak_files", PeakFilesOneInput},
+
                                            Target{"probe", ProbeOneInput}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -58,7 +58,7 @@ TEST(ReadFilteredFile, ReadsEveryLineAfterTheFirstWhateverTheHeaderSays) {
   }
 }
 
-TEST(ReadFilteredFile, AMissingFileIsNoFileAndABadFieldNamesItsText) {
+TEST(ReadFilteredFile, AMissingFileIsNoFileAndABadFieldNamesItsTextFileAndLine) {
   DecimalSeparatorScope sep('.');
   TempDir dir;
   EXPECT_FALSE(ReadFilteredFile(dir.File("missing.csv")));
@@ -67,19 +67,37 @@ TEST(ReadFilteredFile, AMissingFileIsNoFileAndABadFieldNamesItsText) {
   struct Case {
     const char* text;
     const char* error;
+    long long line;  // of the file, where the bad field is
   };
   const Case cases[] = {
-      {"CH1,CH2\r\n1,2\r\n1.5,abc\r\n", "'abc' is not a valid floating point value"},
-      {"CH1,CH2\r\n1,2\r\n\r\n3,4\r\n", "'' is not a valid floating point value"},
-      {"CH1,CH2\r\n1;2\r\n", "'' is not a valid floating point value"},
-      {"CH1,CH2\r\n1,2,3\r\n", "'2,3' is not a valid floating point value"},
-      {"CH1,CH2\r\n1,nan\r\n", "'nan' is not a valid floating point value"},
+      {"CH1,CH2\r\n1,2\r\n1.5,abc\r\n", "'abc' is not a valid floating point value", 3},
+      {"CH1,CH2\r\n1,2\r\n\r\n3,4\r\n", "'' is not a valid floating point value", 3},
+      {"CH1,CH2\r\n1;2\r\n", "'' is not a valid floating point value", 2},
+      {"CH1,CH2\r\n1,2,3\r\n", "'2,3' is not a valid floating point value", 2},
+      {"CH1,CH2\r\n1,nan\r\n", "'nan' is not a valid floating point value", 2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.text);
     const std::string path = dir.Write("bad.csv", k.text);
     EXPECT_EQ(ErrorText([&] { ReadFilteredFile(path); }), k.error);
     EXPECT_THROW(ReadFilteredFile(path), EConvertError);
+    // The error says where: the file, and the line of the bad field.
+    try {
+      ReadFilteredFile(path);
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.File(), path);
+      EXPECT_EQ(e.Line(), k.line);
+    }
+  }
+  // A value beyond the float range is the arithmetic error, marked the same way.
+  const std::string path = dir.Write("huge.csv", "CH1,CH2\r\n1,2\r\n3,4\r\n-1e39,0\r\n");
+  try {
+    ReadFilteredFile(path);
+    ADD_FAILURE() << "no error";
+  } catch (const EMathError& e) {
+    EXPECT_STREQ(e.what(), "Floating point overflow");
+    EXPECT_EQ(e.File(), path);
+    EXPECT_EQ(e.Line(), 4);
   }
 }
 

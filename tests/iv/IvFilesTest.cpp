@@ -1,5 +1,7 @@
 // Raw I-V recordings (CSV and DAT), the rising-sweep filter and the filtered file.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -288,6 +290,17 @@ TEST(SavePointClassList, ANonFiniteValueLeavesTheOldFileWhole) {
   const std::string path = dir.Write("f.csv", "CH1,CH2\r\n");
   EXPECT_THROW(SavePointClassList({{1, 2}, {std::numeric_limits<double>::quiet_NaN(), 0}}, path), EMathError);
   EXPECT_EQ(TempDir::Read(path), "CH1,CH2\r\n");
+}
+
+TEST(SavePointClassList, ALinkUnderTheFilteredNameIsReplacedAndItsTargetLeftAlone) {
+  TempDir dir;
+  const std::string victim = dir.Write("victim.txt", "precious");
+  const std::string path = dir.File("run7 - filtered.csv");
+  std::filesystem::create_symlink(victim, path);
+  SavePointClassList({{1.5, -0.0025}}, path);
+  EXPECT_EQ(TempDir::Read(victim), "precious");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(TempDir::Read(path), "CH1,CH2\r\n 1.50000000000000E+0000,-2.50000000000000E-0003\r\n");
 }
 
 TEST(SavePointClassList, DatValuesCarryTheirFloatRounding) {

@@ -63,7 +63,9 @@ void RunSaveCases(bool permissionCases) {
     c.setUp(dir);
     ReadBackFile file(dir.File("t.txt"));
     if (c.partlyRead) file.SetPartlyRead();
-    const std::string error = ErrorText([&] { file.Save([&] { WriteFileAtomic(file.Path(), "new"); }); });
+    std::string notice;
+    const std::string error =
+        ErrorText([&] { notice = file.Save([&] { WriteFileAtomic(file.Path(), "new"); }); });
     ::chmod(dir.Path().c_str(), 0700);
     ::chmod(dir.File("t.txt").c_str(), 0644);
     if (c.skipped) {
@@ -79,6 +81,12 @@ void RunSaveCases(bool permissionCases) {
       EXPECT_EQ(error, "(no error)");
     }
     EXPECT_EQ(TempDir::Read(dir.File("t.txt")), c.saved);
+    // The user is told where the original went exactly when a copy was kept.
+    EXPECT_EQ(notice, c.backup ? "Файл «" + file.Path() +
+                                     "» при запуске был прочитан не полностью, поэтому перед записью его "
+                                     "прежнее содержимое сохранено в файле «" +
+                                     file.BackupPath() + "»."
+                               : "");
     if (c.backup) {
       EXPECT_EQ(TempDir::Read(dir.File("t.txt.bak")), c.backup);
     } else {
@@ -107,12 +115,13 @@ TEST(ReadBackFile, TheCopyIsMadeOnceAndKeepsTheFileAsItWasRead) {
   EXPECT_THROW(file.Save([] { throw EInOutError("Cannot write t.txt: No space left on device"); }),
                EInOutError);
   dir.Write("t.txt", "damaged");
-  file.Save([&] { WriteFileAtomic(file.Path(), "saved"); });
+  // The save that does replace the file is the one that tells where the original went.
+  EXPECT_EQ(file.Save([&] { WriteFileAtomic(file.Path(), "saved"); }), file.BackupNotice());
   EXPECT_EQ(TempDir::Read(dir.File("t.txt.bak")), "as read");
   EXPECT_EQ(ModeOf(dir.File("t.txt.bak")) & 07777, 0640u);
   // Once written, the file holds all the program has: no further copy.
   EXPECT_FALSE(file.PartlyRead());
-  file.Save([&] { WriteFileAtomic(file.Path(), "again"); });
+  EXPECT_EQ(file.Save([&] { WriteFileAtomic(file.Path(), "again"); }), "");
   EXPECT_EQ(TempDir::Read(dir.File("t.txt.bak")), "as read");
   // A read that succeeds leaves the file whole.
   ReadBackFile whole(dir.File("t.txt"));

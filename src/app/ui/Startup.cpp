@@ -20,7 +20,9 @@
 #include "iv/ui/VAH_tool.h"
 #include "text/Version.h"
 #include "platform/ErrorGuard.h"
+#include "platform/Prompts.h"
 #include "platform/Translations.h"
+#include "text/AtomicWrite.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -132,6 +134,17 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
   return w;
 }
 
+void ReportUnfinishedWrites() {
+  const std::vector<std::string> files = TakeUnfinishedWrites();
+  if (files.empty()) return;
+  std::string text = files.size() == 1 ? "Запись файла была прервана:" : "Запись этих файлов была прервана:";
+  for (const std::string& f : files) text += "\n«" + f + "»";
+  text +=
+      "\n\nПрограмма завершилась, пока переписывала файл на месте (в его папке нельзя создавать новые "
+      "файлы), поэтому файл может быть неполным. Проверьте его и при необходимости запишите снова.";
+  Prompts::Current().Message(text, MessageIcon::Warning);
+}
+
 void SaveDesk(AppWindows& windows, DeskMemory& desk) {
   for (const DeskWindow& d : kDeskWindows)
     if (QWidget* window = d.window(windows)) desk.SaveWindow(*window, d.key);
@@ -173,7 +186,11 @@ int RunApplication(int argc, char** argv) {
   QList<QRect> areas;
   for (const QScreen* screen : QGuiApplication::screens()) areas.push_back(screen->availableGeometry());
   DeskMemory desk(settings, areas);
+  // Interrupted, a save leaves no temporary file behind; over a file-size limit it fails
+  // with a message instead of ending the program.
+  InstallWriteSignalHandlers();
   auto windows = CreateWindows(true, files, &desk);
+  ReportUnfinishedWrites();
   const int code = app.exec();
   SaveDesk(*windows, desk);
   return code;

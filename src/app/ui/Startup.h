@@ -45,6 +45,10 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
 // window already placed is moved into the area too.
 void KeepWithinScreen(QWidget& window);
 
+// Tells the user, in one warning, of the files whose rewrite in place an earlier run did not
+// finish (text/AtomicWrite.h); each is told once.
+void ReportUnfinishedWrites();
+
 // Stores the places of the windows and the folders of the file dialogs.
 void SaveDesk(AppWindows& windows, DeskMemory& desk);
 

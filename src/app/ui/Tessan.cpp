@@ -459,6 +459,7 @@ void TFrmMAIN::N14Click() {
       ParseActiveLines(ValueListSpectr->Values(), ws.RangeFirst, ws.RangeLast, DecimalSeparator());
   seriesLines_.clear();
   const LineAnalysisOptions& o = ws.LineOptions;
+  std::vector<NonFiniteLines> nonFinite;
   for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
     const ChartSeries& s = ChartOut->Series(i);
     // The peaks of the plain search when the options are off, and every line's flags always.
@@ -474,12 +475,18 @@ void TFrmMAIN::N14Click() {
     kept.lines = std::move(found.Lines);
     if (o.Subtracts()) kept.level = BaselineUnder(s.Xs(), s.Ys(), o);
     ws.PeakIndexList.push_back(std::move(rec));
+    if (const std::vector<int> bad = LinesWithNonFiniteSamples(s.Xs(), s.Ys(), lines.lambdas, ws.PeakTolerance);
+        !bad.empty()) {
+      nonFinite.push_back({s.Title(), {}});
+      for (int j : bad) nonFinite.back().lines.push_back(lines.lines[static_cast<size_t>(j)]);
+    }
   }
   ShowLineStatus();
   ChartOut->Repaint();
   BuildCurvePeaks();
   PruneStatRows();
   RefreshStats();
+  if (!nonFinite.empty()) Prompts::Current().Message(NonFiniteSamplesMessage(nonFinite), MessageIcon::Warning);
 }
 
 void TFrmMAIN::BuildCurvePeaks() {
@@ -616,7 +623,9 @@ void TFrmMAIN::LoadLineTable() {
 void TFrmMAIN::SaveLineTable() {
   // A table file that could not be read whole is kept aside before it is replaced, so the
   // lines after the bad one are not lost; without that copy it is not replaced at all.
-  lineTableFile_.Save([&] { SaveLineTableFile(kLineTableFile, ValueListSpectr->Values()); });
+  const std::string notice =
+      lineTableFile_.Save([&] { SaveLineTableFile(kLineTableFile, ValueListSpectr->Values()); });
+  if (!notice.empty()) Prompts::Current().Message(notice, MessageIcon::Information);
 }
 
 bool TFrmMAIN::ValueListSpectrKeyPress(QChar c) {

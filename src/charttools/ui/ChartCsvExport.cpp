@@ -4,6 +4,7 @@
 #include "charttools/ui/SeriesAdapters.h"
 #include "platform/Chart.h"
 #include "platform/Prompts.h"
+#include "text/AtomicWrite.h"
 
 namespace varnel {
 
@@ -29,11 +30,22 @@ void SaveChartSeriesCsv(const Chart& chart, const std::string& suffix) {
     Prompts::Current().Message(kNoFolderMessage, MessageIcon::Information);
     return;
   }
+  std::vector<std::string> titles;
+  for (int i = 0; i < chart.SeriesCount(); ++i) titles.push_back(chart.Series(i).Title());
+  const std::vector<std::string> names = SeriesFileNames(titles, suffix);
+  std::string numbered;
   for (int i = 0; i < chart.SeriesCount(); ++i) {
-    const ChartSeries& s = chart.Series(i);
-    SavePointsCsv(GetSeriesPoints(s), folder + "/" + SafeFileTitle(s.Title()), suffix);
+    const auto k = static_cast<size_t>(i);
+    // A name made from a title: a link at it is replaced, never written through.
+    WriteFileAtName(folder + "/" + names[k], PointsCsvText(GetSeriesPoints(chart.Series(i))));
+    if (names[k] != SafeFileTitle(titles[k]) + suffix + ".csv") numbered += "\n" + names[k];
   }
-  Prompts::Current().Message(kSavedMessage, MessageIcon::Information);
+  if (numbered.empty())
+    Prompts::Current().Message(kSavedMessage, MessageIcon::Information);
+  else
+    Prompts::Current().Message(std::string(kSavedMessage) +
+                                   "\nСерии с повторяющимися названиями записаны в файлы с номерами:" + numbered,
+                               MessageIcon::Information);
 }
 
 }  // namespace varnel

@@ -10,6 +10,7 @@
 
 #include "app/Workspace.h"
 #include "platform/ErrorGuard.h"
+#include "platform/Prompts.h"
 #include "platform/StringGrid.h"
 
 namespace varnel {
@@ -124,7 +125,8 @@ void TFrmSettings::FormDestroy() {
       ShowGeneralError((std::string(kGridNotTaken) + e.what()).c_str());
     }
   }
-  coeffsFile_.Save([this] { SaveCoeffs(coeffsFile_.Path(), Table); });
+  const std::string notice = coeffsFile_.Save([this] { SaveCoeffs(coeffsFile_.Path(), Table); });
+  if (!notice.empty()) Prompts::Current().Message(notice, MessageIcon::Information);
 }
 
 }  // namespace varnel

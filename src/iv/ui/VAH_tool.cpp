@@ -195,15 +195,23 @@ void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
   std::optional<XYPoints> points;
   {
     BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
-    CheckFileSize(filename);
     try {
+      CheckFileSize(filename);
       points = ReadFilteredFile(filename);
     } catch (const EConvertError& e) {
-      // The text of a damaged line may be long or binary: the message names it, shortened.
-      throw EConvertError(StatusLineText(e.what(), 200));
+      // The text of a damaged line may be long or binary: the message names it, shortened,
+      // and says where it is.
+      EConvertError shortened(StatusLineText(e.what(), 200));
+      shortened.SetFile(filename);
+      shortened.SetLine(e.Line());
+      throw shortened;
+    } catch (ErrorPlace& e) {
+      e.SetFile(filename);
+      throw;
     }
   }
   if (!points) {
+    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
     ShowVahMessage(kVahFileNotFound);
     return;
   }

@@ -66,7 +66,9 @@ TEST_F(CurvesCommands, AnErrorWhileComputingLeavesTheWindowShown) {
   w->N16->trigger();
   EXPECT_TRUE(curves().isVisible());
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text, "Invalid floating point operation (спектр \"a.txt\", линия 1)");
+  // The coefficients are at fault, not the spectrum: the message names them.
+  EXPECT_EQ(prompts.messages[0].text,
+            "Invalid floating point operation (коэффициенты линии 1 в Coeffs.txt: k = 0, S = 0)");
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
   EXPECT_EQ(curves().ChartCurves->SeriesCount(), 0);
 }

@@ -1,15 +1,58 @@
+#include <cmath>
+#include <filesystem>
+#include <limits>
 #include <random>
 
 #include "MainWindowFixture.h"
 #include "app/ui/LineTable.h"
 #include "app/PeakSearch.h"
 #include "platform/StatusBar.h"
+#include "support/SpectrsWriter.h"
 #include "text/Errors.h"
 
 namespace varnel::test {
 namespace {
 
 using PeakSearch = MainWindowTest;
+
+TEST_F(PeakSearch, SamplesThatAreNotNumbersAreSearchedAroundAndTheSpectrumAndLineAreNamed) {
+  Start("450\r\n500\r\n550\r\n");
+  Open(PeakSpectrum("a.txt", {{450, 100}, {500, 200}, {550, 300}}));
+  // A container spectrum (the only kind that can hold them) with NaN at the peak of line 2.
+  std::vector<float> xs, ys;
+  const ChartSeries& a = chart().Series(0);
+  for (int i = 0; i < a.Count(); ++i) {
+    xs.push_back(static_cast<float>(a.X(i)));
+    ys.push_back(std::abs(a.X(i) - 500) < 0.005 ? std::numeric_limits<float>::quiet_NaN()
+                                                 : static_cast<float>(a.Y(i)));
+  }
+  test::SpectrsFile f;
+  test::SpectrsCurve c;
+  for (int i = 1; i <= 9; ++i) c.Attributes.push_back(test::SpectrsRecord::Word("a" + std::to_string(i), 1));
+  c.Attributes.push_back(test::SpectrsRecord::Text("Название", "damaged"));
+  c.X = xs;
+  c.Y = {ys};
+  f.Curves.push_back(c);
+  prompts.messages.clear();
+  Add(test::WriteSpectrs(dir, "d.spectrs", f), 2);
+  ASSERT_EQ(chart().SeriesCount(), 2);
+  w->N14Click();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Warning);
+  EXPECT_EQ(prompts.messages[0].text,
+            "В окнах пиков есть отсчёты, не являющиеся числами (NaN или бесконечность). Поиск пиков прошёл "
+            "мимо них, но пик этих линий может оказаться не тем, что в спектре:\nспектр «damaged  Дата:»: "
+            "линия 2");
+  ASSERT_EQ(w->ws.CurvePeaksList.size(), 2u);
+  const CurvePeaks& d = w->ws.CurvePeaksList[1];
+  EXPECT_EQ(d.points.size(), 3u);
+  for (const PeakPos& p : d.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.line;
+  // The peak files take them without an arithmetic error.
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("Peaks.txt")});
+  w->N4Click();
+  EXPECT_EQ(prompts.messages.size(), 1u) << prompts.LastMessage();
+  EXPECT_TRUE(std::filesystem::exists(dir.File("Peaks.txt")));
+}
 
 TEST_F(PeakSearch, APeakKeepsItsLineWhenAnEarlierLineHasNone) {
   Start("450\r\n500\r\n550\r\n");

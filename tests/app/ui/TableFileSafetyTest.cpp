@@ -40,8 +40,14 @@ TEST_F(TableFileSafety, WithoutRoomForTheCopyTheFileReadInPartIsKeptAndTheUserMa
 
   // With room made for the copy, the next close keeps the file aside and saves the table.
   fs::remove(dir.File("TableValues.txt.bak"));
+  prompts.messages.clear();
   EXPECT_TRUE(w->FormClose());
   EXPECT_EQ(prompts.questions.size(), 1u);
+  // The user is told where the original went.
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            "Файл «TableValues.txt» при запуске был прочитан не полностью, поэтому перед записью его прежнее "
+            "содержимое сохранено в файле «TableValues.txt.bak».");
   EXPECT_EQ(TempDir::Read(dir.File("TableValues.txt.bak")), original);
   EXPECT_EQ(TempDir::Read(dir.File("TableValues.txt")), "656.28\r\n");
   EXPECT_EQ(chart().SeriesCount(), 0);

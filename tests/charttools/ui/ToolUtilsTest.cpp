@@ -213,13 +213,29 @@ TEST_F(ExportTest, WritesOneFilePerSeriesNamedByTitleAndSuffix) {
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
 }
 
-TEST_F(ExportTest, TheLaterOfTwoSameTitlesWins) {
+TEST_F(ExportTest, TwoSeriesOfOneTitleGetTwoFilesAndTheMessageSaysWhich) {
   AddCurve(chart, SeriesKind::FastLine, "twin", {1}, {1});
   AddCurve(chart, SeriesKind::FastLine, "twin", {2}, {2});
   prompts.folders.push_back(dir.Path());
   SaveChartSeriesCsv(chart, "_SVD");
-  EXPECT_EQ(FilesIn(dir.Path()), std::vector<std::string>{"twin_SVD.csv"});
-  EXPECT_EQ(TempDir::Read(dir.File("twin_SVD.csv")), " 2.00000000000000E+0000, 2.00000000000000E+0000\r\n");
+  EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"twin (2)_SVD.csv", "twin_SVD.csv"}));
+  EXPECT_EQ(TempDir::Read(dir.File("twin_SVD.csv")), " 1.00000000000000E+0000, 1.00000000000000E+0000\r\n");
+  EXPECT_EQ(TempDir::Read(dir.File("twin (2)_SVD.csv")), " 2.00000000000000E+0000, 2.00000000000000E+0000\r\n");
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            "Данные успешно сохранены!\nСерии с повторяющимися названиями записаны в файлы с номерами:\n"
+            "twin (2)_SVD.csv");
+}
+
+TEST_F(ExportTest, ALinkUnderASeriesFileNameIsReplacedAndItsTargetLeftAlone) {
+  AddCurve(chart, SeriesKind::FastLine, "first", {1}, {1});
+  const std::string victim = dir.Write("victim.txt", "precious");
+  fs::create_symlink(victim, dir.File("first_SVD.csv"));
+  prompts.folders.push_back(dir.Path());
+  SaveChartSeriesCsv(chart, "_SVD");
+  EXPECT_EQ(TempDir::Read(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir.File("first_SVD.csv")));
+  EXPECT_EQ(TempDir::Read(dir.File("first_SVD.csv")), " 1.00000000000000E+0000, 1.00000000000000E+0000\r\n");
 }
 
 TEST_F(ExportTest, ACancelledPickerWritesNothing) {

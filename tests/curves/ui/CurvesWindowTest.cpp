@@ -223,7 +223,7 @@ TEST_F(CurvesWindow, ARunStartsAfreshAndNoPeaksLeaveAnEmptyChart) {
   EXPECT_EQ(chart().SeriesCount(), 0);
 }
 
-TEST_F(CurvesWindow, AnArithmeticErrorNamesTheSpectrumAndLineAndKeepsEarlierCurves) {
+TEST_F(CurvesWindow, AnArithmeticErrorNamesTheCoefficientsOrTheSpectrumAtFaultAndKeepsEarlierCurves) {
   struct Case {
     const char* name;
     TCoeffInfo row3;  // the coefficients of line 3
@@ -231,10 +231,12 @@ TEST_F(CurvesWindow, AnArithmeticErrorNamesTheSpectrumAndLineAndKeepsEarlierCurv
     const char* error;
   };
   const Case cases[] = {
-      {"zero S", {2, 0, 300}, 100, "Floating point division by zero (спектр \"b\", линия 3)"},
-      {"zero k", {0, 0.5, 300}, 100, "Invalid floating point operation (спектр \"b\", линия 3)"},
-      {"zero S and zero k", {0, 0, 300}, 100, "Invalid floating point operation (спектр \"b\", линия 3)"},
-      {"negative k", {-2, 0.5, 300}, 100, "Invalid floating point operation (спектр \"b\", линия 3)"},
+      {"zero S", {2, 0, 300}, 100, "Floating point division by zero (коэффициенты линии 3 в Coeffs.txt: k = 2, S = 0)"},
+      {"zero k", {0, 0.5, 300}, 100, "Invalid floating point operation (коэффициенты линии 3 в Coeffs.txt: k = 0, S = 0.5)"},
+      {"zero S and zero k", {0, 0, 300}, 100,
+       "Invalid floating point operation (коэффициенты линии 3 в Coeffs.txt: k = 0, S = 0)"},
+      {"negative k", {-2, 0.5, 300}, 100,
+       "Invalid floating point operation (коэффициенты линии 3 в Coeffs.txt: k = -2, S = 0.5)"},
       {"zero intensity", {2, 0.5, 300}, 0, "Invalid floating point operation (спектр \"b\", линия 3)"},
   };
   for (const auto& c : cases) {
@@ -253,7 +255,7 @@ TEST_F(CurvesWindow, AnArithmeticErrorNamesTheSpectrumAndLineAndKeepsEarlierCurv
   table = TCoeffTable{};
   ws.CurvePeaksList = {Spectrum("a", 0xFF0000, {1, 2})};
   EXPECT_EQ(ErrorText([&] { w.RecalcTemperarureCurves(); }),
-            "Invalid floating point operation (спектр \"a\", линия 1)");
+            "Invalid floating point operation (коэффициенты линии 1 в Coeffs.txt: k = 0, S = 0)");
   EXPECT_EQ(chart().SeriesCount(), 0);
 }
 

@@ -169,7 +169,12 @@ TEST_F(SettingsWindow, AFileNotReadWholeIsKeptBeforeItIsWrittenOver) {
   w.reset();
   EXPECT_EQ(TempDir::Read(dir.File("Coeffs.txt.bak")), bad);
   EXPECT_EQ(CoeffsFile().substr(0, 3), "3\r\n");
-  EXPECT_TRUE(prompts.messages.empty());
+  // The user is told where the original went.
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            "Файл «Coeffs.txt» при запуске был прочитан не полностью, поэтому перед записью его прежнее "
+            "содержимое сохранено в файле «Coeffs.txt.bak».");
+  EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
 }
 
 TEST_F(SettingsWindow, AFileNotReadWholeIsNotWrittenOverWithoutItsCopy) {

@@ -255,6 +255,33 @@ TEST_F(VahWindowTest, ARawRecordingBecomesASeriesAndItsFilteredFile) {
   }
 }
 
+TEST_F(VahWindowTest, ALinkPlantedUnderTheFilteredFileNameIsReplacedNotWrittenThrough) {
+  const std::string path = dir.File("iv_recording.csv");
+  fs::copy_file(VARNEL_TEST_DATA "/iv_recording.csv", path);
+  fs::create_directory(dir.File("elsewhere"));
+  const std::string victim = dir.Write("elsewhere/victim.txt", "precious");
+  fs::create_symlink(victim, dir.File("iv_recording - filtered.csv"));
+  Choose(path);
+  w.N7Click();
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.LastMessage();
+  EXPECT_EQ(TempDir::Read(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir.File("iv_recording - filtered.csv")));
+  EXPECT_EQ(TempDir::Read(dir.File("iv_recording - filtered.csv")),
+            TempDir::Read(VARNEL_TEST_DATA "/iv_recording_filtered.csv"));
+}
+
+TEST_F(VahWindowTest, SaveAllGivesSeriesOfOneTitleAFileEach) {
+  Curve("probe", {1}, {1});
+  Curve("probe", {2}, {2});
+  prompts.folders.push_back(dir.Path());
+  w.N16Click();
+  EXPECT_EQ(TempDir::Read(dir.File("probe_SVD.csv")), " 1.00000000000000E+0000, 1.00000000000000E+0000\r\n");
+  EXPECT_EQ(TempDir::Read(dir.File("probe (2)_SVD.csv")), " 2.00000000000000E+0000, 2.00000000000000E+0000\r\n");
+  EXPECT_EQ(prompts.LastMessage(),
+            "Данные успешно сохранены!\nСерии с повторяющимися названиями записаны в файлы с номерами:\n"
+            "probe (2)_SVD.csv");
+}
+
 TEST_F(VahWindowTest, ARecordingWithoutARisingSweepGivesAnEmptySeriesAndSaysSo) {
   struct Case {
     const char* text;
@@ -339,10 +366,30 @@ TEST_F(VahWindowTest, AHugeRecordingIsRefusedBeforeItIsRead) {
   EXPECT_EQ(Status(), "huge.dat: The file is 2048 MB, larger than the 1024 MB a recording may have");
 }
 
-TEST_F(VahWindowTest, AFilteredFileWithABadFieldAddsNothingAndNamesTheText) {
-  Choose(dir.Write("bad.csv", "CH1,CH2\r\n1,2\r\n3,abc\r\n"));
+TEST_F(VahWindowTest, AFilteredFileWithABadFieldAddsNothingAndNamesTheTextTheFileAndTheLine) {
+  const std::string bad = dir.Write("bad.csv", "CH1,CH2\r\n1,2\r\n3,abc\r\n");
+  Choose(bad);
   w.N10->trigger();
   EXPECT_EQ(prompts.LastMessage(), "'abc' is not a valid floating point value");
+  EXPECT_EQ(prompts.LastDetail(), "Файл: " + bad + "\nСтрока: 3");
+  EXPECT_EQ(chart().SeriesCount(), 0);
+  // Every other error of the command names the file too: a value beyond the float range, a
+  // file too large, a file missing (in the status line, beside the usual message).
+  const std::string huge = dir.Write("huge.csv", "CH1,CH2\r\n1e39,2\r\n");
+  Choose(huge);
+  w.N10->trigger();
+  EXPECT_EQ(prompts.LastMessage(), "Floating point overflow");
+  EXPECT_EQ(prompts.LastDetail(), "Файл: " + huge + "\nСтрока: 2");
+  const std::string big = dir.File("big.csv");
+  { std::ofstream(big).put('1'); }
+  fs::resize_file(big, std::uintmax_t{2} << 30);  // sparse: takes no room on the disk
+  Choose(big);
+  w.N10->trigger();
+  EXPECT_EQ(prompts.LastDetail(), "Файл: " + big);
+  Choose(dir.File("gone.csv"));
+  w.N10->trigger();
+  EXPECT_EQ(prompts.LastMessage(), "Файл не найден!");
+  EXPECT_EQ(Status(), "gone.csv: File not found");
   EXPECT_EQ(chart().SeriesCount(), 0);
   // A binary file: the message names the text, shortened.
   std::string binary = "CH1,CH2\n";
