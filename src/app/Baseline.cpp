@@ -274,15 +274,18 @@ SpectrumBackground::SpectrumBackground(std::span<const double> x, std::span<cons
   block_ = std::min(block_, n);
   noise_ = NoiseEstimate(y.first(n));
 
-  if (!clip) return;
-
-  // The one pass over every point: the block means.
   const size_t m = (n + block_ - 1) / block_;
   ClipBuffers& buffers = Buffers();
   std::vector<double>& mean = buffers.mean;
   mean.resize(m);
+  // The one pass over every point: the block sums, which are all finite when the points are.
   BlockSums(y.data(), n, block_, mean.data());
-  // Every block but the last has block_ points: their divisions two at a time.
+  double zero = 0;
+  for (size_t b = 0; b < m; ++b) zero += mean[b] - mean[b];
+  finite_ = zero == 0;
+  if (!clip) return;
+
+  // The block means. Every block but the last has block_ points: their divisions two at a time.
   const V2 points = {static_cast<double>(block_), static_cast<double>(block_)};
   size_t b = 0;
   for (; b + 2 < m; b += 2) Store2(mean.data() + b, Load2(mean.data() + b) / points);

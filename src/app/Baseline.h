@@ -50,6 +50,9 @@ class SpectrumBackground {
   // out[i] = y[i] less the baseline, for the points both hold.
   void SubtractFrom(std::span<const double> y, std::span<double> out) const;
   double Noise() const { return noise_; }
+  // True when the sums of the points it was made from are finite: false when a point is not
+  // a number or infinite (or when the points are so large that a sum overflows).
+  bool SumsFinite() const { return finite_; }
 
  private:
   // Calls f(from, to, value, slope, centre) for the runs of points [from, to) of the first n on
@@ -68,6 +71,7 @@ class SpectrumBackground {
   double firstCentre_ = 0;
   std::vector<double> knot_;  // clipped block means
   double noise_ = 0;
+  bool finite_ = true;
 };
 
 // The automatic baseline at every point: SpectrumBackground(x, y, widthNm).Values().

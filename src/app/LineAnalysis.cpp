@@ -52,6 +52,26 @@ AnalysisBuffers& Buffers() {
   return b;
 }
 
+// The lines of a spectrum some of whose samples are not numbers (a damaged container): those
+// take no part in anything, not in the baseline, whose smoothing would carry them to their
+// neighbours, not in a vertex, and never as a peak. The lines of what is left, their points
+// mapped back.
+SpectrumLines AnalyseFiniteSamples(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
+                                   double tolerance, const LineAnalysisOptions& o) {
+  std::vector<double> fx, fy;
+  std::vector<int> index;
+  for (size_t k = 0; k < x.size() && k < y.size(); ++k)
+    if (std::isfinite(x[k]) && std::isfinite(y[k])) {
+      fx.push_back(x[k]);
+      fy.push_back(y[k]);
+      index.push_back(static_cast<int>(k));
+    }
+  SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o);
+  for (LineResult& r : kept.Lines)
+    if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
+  return kept;
+}
+
 }  // namespace
 
 SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
@@ -60,23 +80,9 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   const size_t n = std::min(x.size(), y.size());
   x = x.first(n);
   y = y.first(n);
-  if (!AllSamplesFinite(x, y)) {
-    // Samples that are not numbers (a damaged container) take no part in anything: not in the
-    // baseline, whose smoothing would carry them to their neighbours, not in a vertex, and
-    // never as a peak. The lines of what is left, their points mapped back.
-    std::vector<double> fx, fy;
-    std::vector<int> index;
-    for (size_t k = 0; k < n; ++k)
-      if (std::isfinite(x[k]) && std::isfinite(y[k])) {
-        fx.push_back(x[k]);
-        fy.push_back(y[k]);
-        index.push_back(static_cast<int>(k));
-      }
-    SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o);
-    for (LineResult& r : kept.Lines)
-      if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
-    return kept;
-  }
+  // Samples that are not numbers: the wavelengths looked at here, the intensities by the
+  // baseline's sums (which every intensity goes into anyway) and only then one by one.
+  if (!AllSamplesFinite(x, {})) return AnalyseFiniteSamples(x, y, active, tolerance, o);
   SpectrumLines out;
   AnalysisBuffers& buffers = Buffers();
   PrefetchWindows(x, lambdas, tolerance);
@@ -86,6 +92,7 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   Corrected c = TakeOffDark(x, y, o);
   std::span<const double> used = o.HasDark() ? std::span<const double>(c.work) : y;
   const SpectrumBackground background(x, used, o.BaselineWidthNm);
+  if (!background.SumsFinite() && !AllSamplesFinite({}, y)) return AnalyseFiniteSamples(x, y, active, tolerance, o);
   if (o.AutoBaseline) {
     buffers.net.resize(n);
     background.SubtractFrom(used, buffers.net);
