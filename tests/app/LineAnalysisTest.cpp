@@ -183,5 +183,41 @@ TEST(LineAnalysis, SamplesThatAreNotNumbersTakeNoPartUnderAnyOption) {
   }
 }
 
+TEST(LineAnalysis, InfiniteSamplesTakeNoPartAndHugeOnesDo) {
+  const Fixture f = WithDark();
+  struct Case {
+    const char* name;
+    bool inX;
+    double value;
+    bool kept;  // the sample stays in the analysis
+  };
+  const Case cases[] = {{"an infinite intensity", false, std::numeric_limits<double>::infinity(), false},
+                        {"a negative infinite intensity", false, -std::numeric_limits<double>::infinity(), false},
+                        {"an infinite wavelength", true, std::numeric_limits<double>::infinity(), false},
+                        {"intensities whose sum overflows", false, 1.7e308, true}};
+  LineAnalysisOptions o;
+  o.AutoBaseline = true;
+  o.BaselineWidthNm = 0.3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> x = f.x, y = f.y;
+    const size_t at = x.size() / 2;  // between the lines at 601.3 and 602.2
+    (c.inX ? x : y)[at] = c.value;
+    if (!c.inX) y[at + 1] = c.value;
+    std::vector<double> fx = x, fy = y;
+    if (!c.kept) {
+      fx.erase(fx.begin() + static_cast<long>(at), fx.begin() + static_cast<long>(at + (c.inX ? 1 : 2)));
+      fy.erase(fy.begin() + static_cast<long>(at), fy.begin() + static_cast<long>(at + (c.inX ? 1 : 2)));
+    }
+    const SpectrumLines got = AnalyseSpectrumLines(x, y, Active(f.centres), 0.01, o);
+    const SpectrumLines want = AnalyseSpectrumLines(fx, fy, Active(f.centres), 0.01, o);
+    for (size_t j = 0; j < got.Lines.size(); ++j) {
+      EXPECT_EQ(got.Lines[j].Y, want.Lines[j].Y) << j;
+      EXPECT_EQ(got.Lines[j].Baseline, want.Lines[j].Baseline) << j;
+      EXPECT_EQ(got.Lines[j].Flags, want.Lines[j].Flags) << j;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnel
