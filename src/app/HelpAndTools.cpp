@@ -30,4 +30,11 @@ std::vector<std::string> HelpDocuments(const std::string& workingDir, const std:
   return out;
 }
 
+std::string ManualPathText(const std::string& workingDir, const std::string& manual) {
+  std::error_code ec;
+  const fs::path chm = fs::path(workingDir) / kHelpFileName;
+  const std::string path = !manual.empty() ? manual : fs::absolute(chm, ec).lexically_normal().string();
+  return path;
+}
+
 }  // namespace varnel

@@ -22,4 +22,8 @@ std::string FindManual(const std::string& programDir);
 // empty). Only those that exist.
 std::vector<std::string> HelpDocuments(const std::string& workingDir, const std::string& manual);
 
+// The detail of the message shown when no help could be opened: the full path of the manual,
+// else of the help file the working folder would hold.
+std::string ManualPathText(const std::string& workingDir, const std::string& manual);
+
 }  // namespace varnel

@@ -11,7 +11,14 @@ enum class SpectrumFileKind { Text, Container };
 struct SpectrumFileRef {
   std::string path;
   SpectrumFileKind kind = SpectrumFileKind::Text;
+  // The kind was judged from the file (command line, drop), not chosen in a dialog.
+  bool guessed = false;
 };
+
+// Said of a file judged to be a text spectrum (it is no container) whose text is not pairs
+// of numbers: a picture dropped on the chart, say.
+inline constexpr const char* kNotASpectrum =
+    "Файл не распознан как спектр: это не контейнер спектров и не текст из пар чисел";
 
 // A container when the file starts with the container's magic or its name ends in
 // ".spectrs" (any case; a damaged container then gets the container reader's message);

@@ -1,5 +1,6 @@
 // The command line of varnel-batch read into settings, and the texts it prints.
 #include "batch/BatchCommand.h"
+#include "batch/RussianHelp.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -97,10 +98,12 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
       "таблицу "
       "результатов аппроксимации Fits.csv (или Fits.json) и Lines.csv (пик, базовая линия и отметки каждой линии).",
       "varnel-batch"};
-  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + ProgramVersion());
-  app.add_option("files", c.Files, "файлы спектров (*.txt) и контейнеры спектров (*.spectrs)")
+  UseRussianHelp(app, "varnel-batch");
+  app.set_version_flag("-V,--version", std::string("varnel-batch (Varnel Utility) ") + ProgramVersion(),
+                       "показать версию программы и выйти");
+  app.add_option("ФАЙЛ", c.Files, "файлы спектров (*.txt) и контейнеры спектров (*.spectrs)")
       ->required()
-      ->type_name("ФАЙЛ...");
+      ->type_name("");
   app.add_option("-l,--lines", s.LineTable, "таблица линий")->type_name("ФАЙЛ")->capture_default_str();
   app.add_option("-c,--coeffs", s.CoeffsFile, "коэффициенты линий")->type_name("ФАЙЛ")->capture_default_str();
   app.add_option("-t,--tolerance", tolerance, "погрешность определения пика, нм")
@@ -115,9 +118,9 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
       ->capture_default_str();
   app.add_flag("--json", c.Json, "таблица результатов в Fits.json вместо Fits.csv");
   app.add_flag("-k,--keep-going", s.KeepGoing, "сообщить о плохом файле или спектре и продолжить без него");
-  app.add_option("-j,--jobs", s.Jobs, "число потоков (по умолчанию все ядра)")
+  app.add_option("-j,--jobs", s.Jobs, "число потоков, от 1 до 4096 (по умолчанию все ядра)")
       ->type_name("N")
-      ->check(CLI::Range(1, 4096));
+      ->check(CLI::Range(1, 4096).description(""));
   app.add_flag("-q,--quiet", c.Quiet, "без индикатора хода работы");
   app.add_option("--dark", s.DarkFile,
                  "темновой спектр (файл спектра): вычитается из каждого спектра, перенесённый на его длины волн")

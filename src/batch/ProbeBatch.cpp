@@ -1,4 +1,5 @@
 #include "batch/ProbeBatch.h"
+#include "batch/RussianHelp.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -89,15 +90,16 @@ int ProbeBatchMain(int argc, const char* const* argv, std::ostream& out, std::os
       "концентрации и ФРЭЭ каждой записи. Пишет Probe.csv (или Probe.json) и с --eedf файлы "
       "\"<имя> - EEDF.csv\".",
       "varnel-batch probe"};
-  app.add_option("files", files, "записи ВАХ (*.csv: время, CH1, CH2; *.dat: CH1 TAB CH2) или отфильтрованные файлы")
+  UseRussianHelp(app, "varnel-batch probe");
+  app.add_option("ЗАПИСЬ", files, "записи ВАХ (*.csv: время, CH1, CH2; *.dat: CH1 TAB CH2) или отфильтрованные файлы")
       ->required()
-      ->type_name("ЗАПИСЬ...");
-  app.add_option("--area", s.Probe.AreaM2, "площадь зонда, м² (без неё концентрации не считаются)")
+      ->type_name("");
+  app.add_option("--area", s.Probe.AreaM2, "площадь зонда, м², больше нуля (без неё концентрации не считаются)")
       ->type_name("М2")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--ion-mass", s.Probe.IonMassU, "масса иона, а.е.м. (по умолчанию аргон)")
+      ->check(CLI::Validator(CLI::PositiveNumber).description(""));
+  app.add_option("--ion-mass", s.Probe.IonMassU, "масса иона, а.е.м., больше нуля (по умолчанию аргон)")
       ->type_name("U")
-      ->check(CLI::PositiveNumber)
+      ->check(CLI::Validator(CLI::PositiveNumber).description(""))
       ->capture_default_str();
   app.add_option("--window", window,
                  "окно производной: число точек (например 501), ширина в вольтах (например 0.8V) или auto "

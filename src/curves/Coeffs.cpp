@@ -97,13 +97,47 @@ std::vector<CoeffCellTexts> CoeffCells(const TCoeffTable& table) {
   return cells;
 }
 
+namespace {
+
+const char* SeparatorName(char sep) {
+  return sep == ',' ? "запятая" : sep == '.' ? "точка" : "знак";
+}
+
+std::string CoeffCellText(const std::string& text, int row, int field, char sep) {
+  const char other = sep == '.' ? ',' : '.';
+  bool otherSeparator = false;
+  try {
+    ParseNumber(text, other);
+    otherSeparator = true;
+  } catch (const EConvertError&) {
+  }
+  const std::string shown = text.substr(0, text.find('\0'));
+  std::string out = "Значение «" + shown + "» в строке " + std::to_string(row + 1) + ", в столбце «" +
+                    kCoeffValueHeaders[static_cast<size_t>(field)] + "», ";
+  out += otherSeparator ? "записано с другим десятичным разделителем" : "не является числом";
+  out += ". Десятичный разделитель — " + std::string(SeparatorName(sep)) + " («" + std::string(1, sep) + "»)";
+  if (otherSeparator) out += ", а не " + std::string(SeparatorName(other));
+  return out + ".";
+}
+
+}  // namespace
+
+CoeffCellError::CoeffCellError(const std::string& text, int row, int field, char separator)
+    : EConvertError(CoeffCellText(text, row, field, separator)), row_(row), field_(field) {}
+
 void StoreCoeffCells(std::span<const CoeffCellTexts> cells, TCoeffTable& table) {
   const size_t rows = std::min(cells.size(), static_cast<size_t>(CoeffGridRowCount(table)));
   for (size_t r = 0; r < rows; ++r) {
     TCoeffInfo& c = table.Coeffs[r];
-    c.k = ParseNumber(cells[r][0]);
-    c.S = ParseNumber(cells[r][1]);
-    c.F = ParseNumber(cells[r][2]);
+    double* fields[3] = {&c.k, &c.S, &c.F};
+    for (int f = 0; f < 3; ++f) {
+      const std::string& text = cells[r][static_cast<size_t>(f)];
+      try {
+        *fields[f] = ParseNumber(text);
+      } catch (const EConvertError&) {
+        throw CoeffCellError(text, static_cast<int>(r), f, DecimalSeparator());
+      }
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/Errors.h"
+
 namespace varnel {
 
 // One row of the table; row r belongs to line r + 1 of the line table.
@@ -61,10 +63,26 @@ using CoeffCellTexts = std::array<std::string, 3>;
 int CoeffGridRowCount(const TCoeffTable& table);
 // The value texts of the rows the grid shows, in the general number format.
 std::vector<CoeffCellTexts> CoeffCells(const TCoeffTable& table);
+// The headers of the value columns of the grid: k, S, F.
+inline constexpr std::array<const char*, 3> kCoeffValueHeaders = {"k(вес линии)", "S", "F(K)"};
+
+// A grid text that is not a number: its table row (0-based) and field (0 k, 1 S, 2 F), and
+// a Russian text that names it, its place and the decimal separator the program expects.
+class CoeffCellError : public EConvertError {
+ public:
+  CoeffCellError(const std::string& text, int row, int field, char separator);
+  int Row() const { return row_; }
+  int Field() const { return field_; }
+
+ private:
+  int row_, field_;
+};
+
 // Parses grid texts with the process-wide decimal separator into table rows 0, 1, ... (at
 // most CoeffGridRowCount rows), field by field: k, S, F of a row, then the next row. A text
-// that is not a number raises the conversion error naming it; the fields stored before it
-// keep their new values, it and the later ones keep their old values.
+// that is not a number (one written with the other decimal separator included) raises
+// CoeffCellError; the fields stored before it keep their new values, it and the later ones
+// keep their old values.
 void StoreCoeffCells(std::span<const CoeffCellTexts> cells, TCoeffTable& table);
 
 }  // namespace varnel

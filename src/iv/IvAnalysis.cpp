@@ -16,7 +16,7 @@ namespace varnel {
 namespace {
 
 std::string Quoted(std::string_view title) {
-  return "\"" + std::string(title) + "\"";
+  return "«" + std::string(title) + "»";
 }
 
 // The points of a curve as the numeric routines take them: values rounded to 32-bit floats.
@@ -158,8 +158,8 @@ std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int orde
   constexpr size_t kFewest = 5;
   for (const IvCurveView& c : curves)
     if (c.x.size() < kFewest)
-      throw EArgumentError("The series " + Quoted(c.title) + " has " + std::to_string(c.x.size()) +
-                           " points; its derivative needs at least " + std::to_string(kFewest));
+      throw EArgumentError("В кривой " + Quoted(c.title) + " точек: " + std::to_string(c.x.size()) +
+                           ", а для производной нужно не меньше " + std::to_string(kFewest));
   std::vector<IvCurve> out;
   out.reserve(curves.size());
   // One buffer of float points serves every curve: fresh memory costs a page fault per page.
@@ -217,16 +217,15 @@ ReferenceComparison CompareWithReference(std::span<const IvCurveView> curves) {
   double b = -std::numeric_limits<double>::infinity();
   for (const IvCurveView& c : curves) {
     if (c.y.empty())
-      throw EArgumentError("The series " + Quoted(c.title) + " has no points to compare with the reference");
+      throw EArgumentError("В кривой " + Quoted(c.title) + " нет точек для сравнения с эталоном");
     const auto [lo, hi] = std::minmax_element(c.y.begin(), c.y.end());
     if (*hi == 0)
-      throw EMathError("The largest y of the series " + Quoted(c.title) +
-                       " is 0: it cannot be scaled to the reference");
+      throw EMathError("Наибольшее y кривой " + Quoted(c.title) + " равно 0: её нельзя привести к эталону");
     const double f = top / *hi;
     // The extremes scale to the extremes, so checking them checks every product.
     if (!std::isfinite(f) || !std::isfinite(f * *lo) || !std::isfinite(f * *hi))
-      throw EMathError("The series " + Quoted(c.title) +
-                       " cannot be scaled to the reference: its values overflow");
+      throw EMathError("Кривую " + Quoted(c.title) +
+                       " нельзя привести к эталону: значения выходят за пределы представимых чисел");
     plan.factors.push_back(f);
     b = std::max(b, *std::max_element(c.x.begin(), c.x.end()));
   }

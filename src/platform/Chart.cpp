@@ -1,6 +1,7 @@
 // The chart's series list, its palette and its construction.
 #include <QBoxLayout>
 #include <QListWidget>
+#include <QPainter>
 #include <algorithm>
 
 #include "platform/ChartLayers.h"
@@ -8,12 +9,14 @@
 namespace varnel {
 
 namespace {
-// The automatic palette; series take the first colour no other series has.
+// The automatic palette; series take the first colour no other series has, and once every
+// colour is taken they cycle through it (all but the first). Twelve colours that stay apart from each other
+// (at least 25 CIELAB units) and stand out on the white plotting area (a contrast of at least
+// 3:1); neither white nor black, which the spectrum colour rules replace.
 const QColor kPalette[] = {
-    QColor(255, 0, 0),     QColor(0, 128, 0),     QColor(0, 0, 255),   QColor(230, 140, 0),
-    QColor(255, 255, 255), QColor(128, 128, 128), QColor(255, 0, 255), QColor(0, 128, 128),
-    QColor(0, 0, 128),     QColor(128, 0, 0),     QColor(0, 200, 0),   QColor(128, 128, 0),
-    QColor(128, 0, 128),   QColor(0, 160, 220),   QColor(0, 0, 0),     QColor(160, 82, 45),
+    QColor(255, 0, 0),   QColor(0, 128, 0),   QColor(0, 0, 255),  QColor(215, 100, 0),
+    QColor(128, 0, 160), QColor(0, 140, 140), QColor(140, 70, 20), QColor(220, 0, 140),
+    QColor(110, 120, 0), QColor(90, 90, 90),  QColor(0, 130, 220), QColor(0, 0, 128),
 };
 
 int PaletteIndex(const QColor& c) {
@@ -32,7 +35,7 @@ int Chart::PaletteSize() {
 
 Chart::Chart(QWidget* parent) : QWidget(parent), paletteUse_(std::size(kPalette), 0) {
   layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
-  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setContentsMargins(1, 1, 1, 1);
   layout_->setSpacing(0);
   legend_ = new QListWidget(this);
   legend_->setSelectionMode(QAbstractItemView::NoSelection);
@@ -106,7 +109,10 @@ void Chart::CountColor(const QColor& c, int delta) {
 QColor Chart::NextFreeColor() const {
   for (size_t i = 0; i < paletteUse_.size(); ++i)
     if (paletteUse_[i] == 0) return kPalette[i];
-  return PaletteColor(SeriesCount());
+  // Every colour taken: round the palette again, past its first colour, pure red, which the
+  // spectrum colour rules would turn into a random (perhaps pale) colour on every round.
+  const int n = PaletteSize();
+  return PaletteColor(1 + (SeriesCount() - 1) % (n - 1));
 }
 
 ChartSeries& Chart::AddSeries(SeriesKind kind, const std::string& title) {
@@ -149,6 +155,12 @@ void Chart::RemoveAllSeries() {
   rangeDirty_ = true;
   zoomed_ = false;
   UpdateLegendGeometry();
+}
+
+void Chart::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(QColor::fromRgb(kChartFrameRgb));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Chart::resizeEvent(QResizeEvent* ev) {

@@ -33,6 +33,7 @@ class Chart;
 class SeriesLayerable;
 class MarksLayerable;
 class OverlayLayerable;
+class UprightTitleLayerable;
 
 enum class SeriesKind {
   Line,      // points kept sorted by x on insertion; equal x keep their arrival order
@@ -131,6 +132,11 @@ class ChartSeries {
 
 enum class LegendPosition { Top, Right };
 
+// The chart stays light whatever the desktop's palette: its series colours are chosen for a
+// white plotting area, and pictures and printouts look as on screen. A frame of middle grey,
+// which stands out on dark and light windows alike, sets it apart from a dark window.
+inline constexpr QRgb kChartFrameRgb = 0x8C8C8C;
+
 class Chart : public QWidget {
   Q_OBJECT
  public:
@@ -154,7 +160,10 @@ class Chart : public QWidget {
   void SetTitle(const std::string& text);
   std::string Title() const;
   void SetBottomAxisTitle(const std::string& text);
+  // A title no wider than the axis title's line height (a letter such as "I") stands upright
+  // beside the axis: turned like a longer title it would read as a dash.
   void SetLeftAxisTitle(const std::string& text, const QString& fontFamily = {});
+  bool LeftAxisTitleUpright() const { return leftTitleUpright_; }
   std::string BottomAxisTitle() const;
   std::string LeftAxisTitle() const;
 
@@ -244,12 +253,15 @@ class Chart : public QWidget {
  protected:
   bool eventFilter(QObject* obj, QEvent* ev) override;
   void resizeEvent(QResizeEvent* ev) override;
+  // The frame around the chart (see the constructor).
+  void paintEvent(QPaintEvent* ev) override;
 
  private:
   friend class ChartSeries;
   friend class SeriesLayerable;
   friend class MarksLayerable;
   friend class OverlayLayerable;
+  friend class UprightTitleLayerable;
   void UpdateLegendItem(int i);
   // The legend's colour swatch of a colour, made once per colour.
   const QIcon& SwatchIcon(const QColor& c);
@@ -275,6 +287,9 @@ class Chart : public QWidget {
   QListWidget* legend_ = nullptr;
   QBoxLayout* layout_ = nullptr;
   QCPTextElement* title_ = nullptr;
+  std::string leftTitle_;
+  bool leftTitleUpright_ = false;
+  UprightTitleLayerable* uprightTitle_ = nullptr;
   QCPLayer* marksLayer_ = nullptr;
   QCPLayer* overlayLayer_ = nullptr;
   SeriesLayerable* seriesLayer_ = nullptr;

@@ -19,18 +19,41 @@ void Chart::SetBottomAxisTitle(const std::string& text) {
   plot_->xAxis->setLabel(QString::fromStdString(text));
 }
 void Chart::SetLeftAxisTitle(const std::string& text, const QString& fontFamily) {
-  plot_->yAxis->setLabel(QString::fromStdString(text));
   if (!fontFamily.isEmpty()) {
     QFont f = plot_->yAxis->labelFont();
     f.setFamily(fontFamily);
     plot_->yAxis->setLabelFont(f);
   }
+  leftTitle_ = text;
+  const QString q = QString::fromStdString(text);
+  const QFontMetrics fm(plot_->yAxis->labelFont());
+  leftTitleUpright_ = !q.isEmpty() && fm.horizontalAdvance(q) <= fm.height();
+  // An upright title is drawn by its own layerable; the axis keeps the room of a turned one.
+  plot_->yAxis->setLabel(leftTitleUpright_ ? QStringLiteral(" ") : q);
+  if (!uprightTitle_) {
+    uprightTitle_ = new UprightTitleLayerable(plot_, this);
+    uprightTitle_->setLayer(plot_->layer("axes"));
+  }
+}
+
+void UprightTitleLayerable::draw(QCPPainter* painter) {
+  if (!chart_->leftTitleUpright_) return;
+  const QCPAxis* axis = mParentPlot->yAxis;
+  const QRect outer = mParentPlot->axisRect()->outerRect();
+  const QRect inner = mParentPlot->axisRect()->rect();
+  const QFont font = axis->labelFont();
+  painter->setFont(font);
+  painter->setPen(axis->labelColor());
+  const QFontMetrics fm(font, painter->device());
+  // The strip a turned title would take: the outermost line height of the left margin.
+  const QRect strip(outer.left(), inner.top(), fm.height() + 2, inner.height());
+  painter->drawText(strip, Qt::AlignCenter, QString::fromStdString(chart_->leftTitle_));
 }
 std::string Chart::BottomAxisTitle() const {
   return plot_->xAxis->label().toStdString();
 }
 std::string Chart::LeftAxisTitle() const {
-  return plot_->yAxis->label().toStdString();
+  return leftTitle_;
 }
 
 namespace {

@@ -55,6 +55,19 @@ class MarksLayerable : public QCPLayerable {
   Chart* chart_;
 };
 
+// Draws a short left axis title upright, in the room the axis keeps for a turned title.
+class UprightTitleLayerable : public QCPLayerable {
+ public:
+  UprightTitleLayerable(QCustomPlot* plot, Chart* chart) : QCPLayerable(plot), chart_(chart) {}
+
+ protected:
+  void applyDefaultAntialiasingHint(QCPPainter* painter) const override { painter->setAntialiasing(true); }
+  void draw(QCPPainter* painter) override;
+
+ private:
+  Chart* chart_;
+};
+
 // Draws the zoom rectangle and the overlay painters on the overlay layer.
 class OverlayLayerable : public QCPLayerable {
  public:

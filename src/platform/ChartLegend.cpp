@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -78,6 +79,15 @@ void Chart::SetUpLegend() {
   legend_->setUniformItemSizes(false);
   legend_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   legend_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // A top legend is three rows high: the style's arrows and its long least handle would fill
+  // the whole bar, so that the little groove left below the handle looked like a handle at
+  // the bottom. A plain bar without arrows, on the legend's own light panel, whose handle is
+  // as long as the share of the entries in view and stands where they are.
+  legend_->verticalScrollBar()->setStyleSheet(
+      "QScrollBar:vertical { background: #dcdcdc; width: 10px; margin: 0; border: none; }"
+      "QScrollBar::handle:vertical { background: #8c8c8c; min-height: 6px; border-radius: 3px; margin: 1px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }");
 }
 
 int Chart::LegendEntryRoom() const {

@@ -19,10 +19,19 @@ bool SaveChartPicture(Chart& chart, const std::string& path, int filterIndex) {
   return true;
 }
 
-void SaveChartPictureWithDialog(Chart& chart, FileDialogState& dialog, const std::string& fileName) {
+bool SaveChartPictureWithDialog(Chart& chart, FileDialogState& dialog, const std::string& fileName) {
   dialog.fileName = fileName;
-  if (!Prompts::Current().SaveFile(dialog) || !SaveChartPicture(chart, dialog.fileName, dialog.filterIndex))
+  if (!Prompts::Current().SaveFile(dialog)) {
     Prompts::Current().Message(kNotSaved, MessageIcon::Information);
+    return false;
+  }
+  // A name typed without an extension gets that of the picture type chosen.
+  dialog.fileName = WithChosenExtension(dialog.fileName, dialog);
+  if (!SaveChartPicture(chart, dialog.fileName, dialog.filterIndex)) {
+    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace varnel

@@ -21,9 +21,11 @@ QSize PictureSizeOf(const Chart& chart);
 // file of that name then stays whole.
 bool SaveChartPicture(Chart& chart, const std::string& path, int filterIndex);
 
-// The picture command: proposes `fileName` in the picture dialog and runs it; a cancelled
+// The picture command: proposes `fileName` in the picture dialog and runs it (a name chosen
+// without an extension gets the chosen type's, one with an extension keeps it); a cancelled
 // dialog, or a file type the chart is not saved in, shows the information "Сохранение не
 // произведено!"; otherwise the chart is saved as the chosen type.
-void SaveChartPictureWithDialog(Chart& chart, FileDialogState& dialog, const std::string& fileName);
+// Returns true when the picture was written.
+bool SaveChartPictureWithDialog(Chart& chart, FileDialogState& dialog, const std::string& fileName);
 
 }  // namespace varnel

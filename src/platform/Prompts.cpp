@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
 namespace varnel {
 
@@ -33,21 +34,30 @@ QStringList NameFilters(const std::string& filter) {
   return out;
 }
 
-QString Suffix(const std::string& defaultExt) {
-  QString s = Q(defaultExt);
-  while (s.startsWith('*') || s.startsWith('.')) s.remove(0, 1);
+std::string Suffix(std::string s) {
+  while (!s.empty() && (s.front() == '*' || s.front() == '.')) s.erase(0, 1);
   return s;
+}
+
+// The default suffix of a dialog showing filter entry `index` (1-based).
+QString DefaultSuffix(const FileDialogState& st, int index) {
+  const std::string ext = FilterExtension(st.filter, index);
+  return Q(ext.empty() ? Suffix(st.defaultExt) : ext);
 }
 
 bool RunFileDialog(FileDialogState& st, bool save) {
   QFileDialog dlg(QApplication::activeWindow(), Q(st.title));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dlg.setFileMode(save ? QFileDialog::AnyFile : st.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   const QStringList filters = NameFilters(st.filter);
   dlg.setNameFilters(filters);
   if (st.filterIndex >= 1 && st.filterIndex <= filters.size())
     dlg.selectNameFilter(filters[st.filterIndex - 1]);
-  dlg.setDefaultSuffix(Suffix(st.defaultExt));
+  // A name typed without an extension gets that of the file type chosen, not always the first.
+  dlg.setDefaultSuffix(DefaultSuffix(st, st.filterIndex));
+  QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&](const QString& f) {
+    dlg.setDefaultSuffix(DefaultSuffix(st, static_cast<int>(filters.indexOf(f)) + 1));
+  });
   if (!save || !st.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
   if (!st.folder.empty() && QDir::isRelativePath(Q(st.fileName)) && QDir(Q(st.folder)).exists())
     dlg.setDirectory(Q(st.folder));
@@ -56,12 +66,81 @@ bool RunFileDialog(FileDialogState& st, bool save) {
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
                      [&](const QString& f) { st.onTypeChange(static_cast<int>(filters.indexOf(f)) + 1); });
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
-  st.fileName = dlg.selectedFiles().first().toStdString();
+  st.fileNames.clear();
+  for (const QString& f : dlg.selectedFiles()) st.fileNames.push_back(f.toStdString());
+  if (st.multiple) st.fileNames = InListedOrder(std::move(st.fileNames));
+  st.fileName = st.fileNames.front();
   const int idx = filters.indexOf(dlg.selectedNameFilter());
   if (idx >= 0) st.filterIndex = idx + 1;
   return true;
 }
 }  // namespace
+
+namespace {
+// Names compared as a file list shows them: runs of digits by their value, the rest without
+// regard to case (the system's collation does not always know numbers).
+int NaturalCompare(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype ei = i, ej = j;
+      while (ei < a.size() && a[ei].isDigit()) ++ei;
+      while (ej < b.size() && b[ej].isDigit()) ++ej;
+      QStringView x = QStringView(a).mid(i, ei - i), y = QStringView(b).mid(j, ej - j);
+      while (x.size() > 1 && x.front() == u'0') x = x.mid(1);
+      while (y.size() > 1 && y.front() == u'0') y = y.mid(1);
+      if (x.size() != y.size()) return x.size() < y.size() ? -1 : 1;
+      if (const int c = x.compare(y); c != 0) return c;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const int c = QString::compare(QString(a[i]), QString(b[j]), Qt::CaseInsensitive);
+    if (c != 0) return c;
+    ++i;
+    ++j;
+  }
+  if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+  return 0;
+}
+}  // namespace
+
+std::vector<std::string> InListedOrder(std::vector<std::string> paths) {
+  auto name = [](const std::string& p) {
+    const size_t slash = p.find_last_of('/');
+    return Q(slash == std::string::npos ? p : p.substr(slash + 1));
+  };
+  std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) {
+    return NaturalCompare(name(a), name(b)) < 0;
+  });
+  return paths;
+}
+
+std::string FilterExtension(const std::string& filter, int filterIndex) {
+  // Entries are pairs "Description|pattern"; the pattern of entry i is part 2i - 1.
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = filter.find('|', start);
+    parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  const size_t at = 2 * static_cast<size_t>(filterIndex) - 1;
+  if (filterIndex < 1 || at >= parts.size()) return {};
+  const std::string& pattern = parts[at];
+  if (pattern.rfind("*.", 0) != 0 || pattern.find_first_of("*?;, ", 2) != std::string::npos) return {};
+  return pattern.substr(2);
+}
+
+std::string WithChosenExtension(const std::string& path, const FileDialogState& dlg) {
+  const size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name.find('.', 1) != std::string::npos) return path;
+  std::string ext = FilterExtension(dlg.filter, dlg.filterIndex);
+  if (ext.empty()) ext = Suffix(dlg.defaultExt);
+  return ext.empty() ? path : path + "." + ext;
+}
 
 Prompts& Prompts::Current() {
   return g_current ? *g_current : g_qtPrompts;
@@ -160,6 +239,8 @@ bool ScriptedPrompts::File(FileDialogState& dlg) {
   files.pop_front();
   if (!a) return false;
   dlg.fileName = a->path;
+  dlg.fileNames = {a->path};
+  if (dlg.multiple) dlg.fileNames.insert(dlg.fileNames.end(), a->more.begin(), a->more.end());
   dlg.filterIndex = a->filterIndex;
   return true;
 }

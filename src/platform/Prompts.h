@@ -29,9 +29,25 @@ struct FileDialogState {
   std::string folder;
   int filterIndex = 1;  // 1-based, in and out
   bool overwritePrompt = false;
+  // An open dialog that takes several files; they come out in fileNames in the order the
+  // dialog lists them (by name, numbers by their value), and the first is also in fileName.
+  bool multiple = false;
+  std::vector<std::string> fileNames;  // out: every file chosen
   // Called with the new 1-based index when the user picks another file type.
   std::function<void(int)> onTypeChange;
 };
+
+// The extension (without its dot) of the 1-based entry filterIndex of a "Description|*.ext|..."
+// filter, when that entry names exactly one; "" otherwise.
+std::string FilterExtension(const std::string& filter, int filterIndex);
+// The name chosen in a save dialog with the extension of the file type chosen in it (else the
+// dialog's default extension) added when the name has none; a name with an extension of its
+// own keeps it, whatever the type.
+std::string WithChosenExtension(const std::string& path, const FileDialogState& dlg);
+
+// File paths in the order a file dialog lists them: by file name, without regard to case,
+// numbers within names by their value (shot_2 before shot_10).
+std::vector<std::string> InListedOrder(std::vector<std::string> paths);
 
 class Prompts {
  public:
@@ -88,6 +104,7 @@ class ScriptedPrompts : public Prompts {
   struct FileAnswer {
     std::string path;
     int filterIndex = 1;
+    std::vector<std::string> more;  // further files chosen in a dialog that takes several
   };
 
   ScriptedPrompts() { Install(this); }

@@ -2,6 +2,8 @@
 // that do not depend on the number of threads.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <filesystem>
 #include <initializer_list>
@@ -59,6 +61,28 @@ TEST_F(BatchCommand, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(r.out.find("--keep-going"), std::string::npos);
   EXPECT_NE(r.out.find("--json"), std::string::npos);
   EXPECT_EQ(r.err, "");
+  // In Russian, the library's own words too, and every description in one column, counted in
+  // characters on the terminal (a Cyrillic letter is two bytes).
+  for (const char* english : {"Usage", "REQUIRED", "INT in", "POSITIVE", "Options", "Positionals", "Print this",
+                              "Display program"})
+    EXPECT_EQ(r.out.find(english), std::string::npos) << english;
+  EXPECT_NE(r.out.find("Использование: varnel-batch [ПАРАМЕТРЫ] ФАЙЛ..."), std::string::npos) << r.out;
+  auto columns = [](const std::string& line) {
+    size_t n = 0;
+    for (unsigned char c : line) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  std::istringstream lines(r.out);
+  std::set<size_t> descriptionColumns;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) != 0) continue;
+    const size_t gap = line.find("  ", 2);
+    if (gap == std::string::npos) continue;  // a name alone; its description is on the next line
+    const size_t text = line.find_first_not_of(' ', gap);
+    if (text == std::string::npos) continue;
+    descriptionColumns.insert(columns(line.substr(0, text)));
+  }
+  EXPECT_EQ(descriptionColumns.size(), 1u) << r.out;
   r = Batch({"--version"});
   EXPECT_EQ(r.code, kBatchOk);
   EXPECT_EQ(r.out.rfind("varnel-batch (Varnel Utility) ", 0), 0u) << r.out;
@@ -70,7 +94,7 @@ TEST_F(BatchCommand, CommandLineMistakesAreUsageErrorsOnTheErrorStream) {
     const char* said;
   };
   for (const Case& c :
-       {Case{{}, "files"}, Case{{"--frobnicate", "shot_01.txt"}, "frobnicate"},
+       {Case{{}, "ФАЙЛ"}, Case{{"--frobnicate", "shot_01.txt"}, "frobnicate"},
         Case{{"-t", "zero", "shot_01.txt"}, "tolerance"}, Case{{"-t", "0", "shot_01.txt"}, "tolerance"},
         Case{{"--range", "3", "shot_01.txt"}, "--range"},
         Case{{"--groups", "1-9", "shot_01.txt"}, "--groups"}, Case{{"-j", "0", "shot_01.txt"}, "jobs"}}) {

@@ -144,7 +144,7 @@ TEST_F(ProbeBatch, CommandLineMistakesAreUsageErrors) {
     std::initializer_list<std::string> args;
     const char* said;
   };
-  for (const Case& c : {Case{{"probe"}, "files"}, Case{{"probe", "--window", "3", "te2.csv"}, "--window"},
+  for (const Case& c : {Case{{"probe"}, "ЗАПИСЬ"}, Case{{"probe", "--window", "3", "te2.csv"}, "--window"},
                         Case{{"probe", "--window", "wide", "te2.csv"}, "--window"},
                         Case{{"probe", "--area", "-1", "te2.csv"}, "area"},
                         Case{{"probe", "--ion-mass", "0", "te2.csv"}, "ion-mass"},

@@ -241,16 +241,30 @@ TEST(CoeffGrid, StoresFieldByFieldUntilATextIsNotANumber) {
   TCoeffTable t;
   t.Coeffs = Rows({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
   const std::vector<CoeffCellTexts> cells = {{"10", " 20 ", "3e1"}, {"40", "5,5", "60"}, {"70", "80", "90"}};
-  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(cells, t); }), "'5,5' is not a valid floating point value");
-  EXPECT_THROW(StoreCoeffCells(cells, t), EConvertError);
+  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(cells, t); }),
+            "Значение «5,5» в строке 2, в столбце «S», записано с другим десятичным разделителем. Десятичный "
+            "разделитель — точка («.»), а не запятая.");
+  try {
+    StoreCoeffCells(cells, t);
+    ADD_FAILURE() << "a text that is not a number was taken";
+  } catch (const CoeffCellError& e) {
+    EXPECT_EQ(e.Row(), 1);
+    EXPECT_EQ(e.Field(), 1);
+  }
   ExpectRows(t, Rows({{10, 20, 30}, {40, 5, 6}, {7, 8, 9}}));
 
   // A text typed with the other separator is refused too.
   DecimalSeparatorScope comma(',');
   const std::vector<CoeffCellTexts> typed = {{"1,5", "2.5", "3"}};
-  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(typed, t); }), "'2.5' is not a valid floating point value");
+  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(typed, t); }),
+            "Значение «2.5» в строке 1, в столбце «S», записано с другим десятичным разделителем. Десятичный "
+            "разделитель — запятая («,»), а не точка.");
+
   EXPECT_EQ(t.Coeffs[0].k, 1.5);
   EXPECT_EQ(t.Coeffs[0].S, 20);
+  const std::vector<CoeffCellTexts> word = {{"1", "2", "abc"}};
+  EXPECT_EQ(ErrorText([&] { StoreCoeffCells(word, t); }),
+            "Значение «abc» в строке 1, в столбце «F(K)», не является числом. Десятичный разделитель — запятая («,»).");
 }
 
 TEST(CoeffGrid, StoresOnlyTheRowsTheTableHas) {

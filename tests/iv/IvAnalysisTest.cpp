@@ -158,11 +158,11 @@ TEST(DerivedCurves, ACurveOfFewerThanFivePointsIsNamedBeforeAnythingIsComputed) 
       Sampled("run7", 4, 0, 1, [](double x) { return x; }),
   };
   EXPECT_EQ(ErrorText([&] { DerivedCurves(Views(curves), 2); }),
-            "The series \"run7\" has 4 points; its derivative needs at least 5");
+            "В кривой «run7» точек: 4, а для производной нужно не меньше 5");
   EXPECT_EQ(ErrorText([&] {
               DerivedCurves(Views({{"empty", {}, {}}}), 1);
             }),
-            "The series \"empty\" has 0 points; its derivative needs at least 5");
+            "В кривой «empty» точек: 0, а для производной нужно не меньше 5");
   EXPECT_EQ(DerivedCurves(Views({curves[0]}), 1).size(), 1u);
 }
 
@@ -334,16 +334,16 @@ TEST(CompareWithReference, ACurveThatCannotBeScaledIsNamedAndNothingIsPlanned) {
     const char* text;
   };
   const Case cases[] = {
-      {"empty", {"run3", {}, {}}, "The series \"run3\" has no points to compare with the reference"},
+      {"empty", {"run3", {}, {}}, "В кривой «run3» нет точек для сравнения с эталоном"},
       {"largest y 0",
        {"run4", {0, 1, 2}, {-1, 0, -3}},
-       "The largest y of the series \"run4\" is 0: it cannot be scaled to the reference"},
+       "Наибольшее y кривой «run4» равно 0: её нельзя привести к эталону"},
       {"all zero",
        {"flat", {0, 1}, {0, 0}},
-       "The largest y of the series \"flat\" is 0: it cannot be scaled to the reference"},
+       "Наибольшее y кривой «flat» равно 0: её нельзя привести к эталону"},
       {"overflowing factor",
        {"tiny", {0, 1}, {1e-310, -1}},
-       "The series \"tiny\" cannot be scaled to the reference: its values overflow"},
+       "Кривую «tiny» нельзя привести к эталону: значения выходят за пределы представимых чисел"},
   };
   const Curve good{"good", {0, 95}, {1, 4.66}};
   for (const Case& k : cases) {

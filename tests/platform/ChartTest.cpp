@@ -7,11 +7,18 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleFactory>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QScrollBar>
+#include <array>
+#include <cmath>
 
 #include "platform/Chart.h"
 #include "platform/ChartTracer.h"
 #include "platform/Commands.h"
 #include "platform/ErrorGuard.h"
+#include "platform/MenuCheckStyle.h"
 #include "platform/Prompts.h"
 
 namespace varnel {
@@ -176,6 +183,44 @@ TEST(Chart, ClickOnASeriesReportsItWithItsButton) {
   EXPECT_EQ(chart.SeriesAt(QPoint(on.x(), static_cast<int>(chart.YValueToPixel(9.6)))).series, -1);
   // Pixels and values convert both ways.
   EXPECT_NEAR(chart.XPixelToValue(chart.XValueToPixel(37.5)), 37.5, 1e-9);
+}
+
+// CIELAB of an sRGB colour (D65), and the relative luminance for the contrast ratio.
+std::array<double, 3> Lab(const QColor& c, double* luminance = nullptr) {
+  auto lin = [](int v) {
+    const double x = v / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  const double r = lin(c.red()), g = lin(c.green()), b = lin(c.blue());
+  const double X = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047, Y = 0.2126 * r + 0.7152 * g + 0.0722 * b,
+               Z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  if (luminance) *luminance = Y;
+  auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : t * 841.0 / 108 + 4.0 / 29; };
+  return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+
+TEST(Chart, ThePaletteHoldsClearlyDistinctColoursReadableOnWhiteAndCycles) {
+  const int n = Chart::PaletteSize();
+  ASSERT_GE(n, 10);
+  for (int i = 0; i < n; ++i) {
+    const QColor c = Chart::PaletteColor(i);
+    double y = 0;
+    const auto lab = Lab(c, &y);
+    EXPECT_GE(1.05 / (y + 0.05), 3.0) << "too light on white: " << c.name().toStdString();
+    EXPECT_NE(c, QColor(Qt::white));
+    EXPECT_NE(c, QColor(Qt::black));
+    for (int j = 0; j < i; ++j) {
+      const auto other = Lab(Chart::PaletteColor(j));
+      const double d = std::hypot(lab[0] - other[0], lab[1] - other[1], lab[2] - other[2]);
+      EXPECT_GE(d, 25) << c.name().toStdString() << " and " << Chart::PaletteColor(j).name().toStdString();
+    }
+  }
+  // Once every colour is taken, the series go round the palette again, past its pure red
+  // (which the spectrum colour rules would turn into a random colour each round).
+  Chart chart;
+  for (int i = 0; i < n; ++i) EXPECT_EQ(chart.AddSeries(SeriesKind::Line).Color(), Chart::PaletteColor(i)) << i;
+  for (int i = n; i < 3 * n; ++i)
+    EXPECT_EQ(chart.AddSeries(SeriesKind::Line).Color(), Chart::PaletteColor(1 + (i - 1) % (n - 1))) << i;
 }
 
 TEST(Chart, ARecolouredSeriesFreesItsPaletteColour) {
@@ -454,6 +499,135 @@ TEST(ErrorGuard, ShowsTheErrorAndGoesOn) {
   EXPECT_EQ(prompts.messages[0].text, "Invalid numeric input");
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
   EXPECT_TRUE(after);
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+// The handle of a scroll bar as the bar's style draws it.
+QRect Handle(QScrollBar& sb) {
+  QStyleOptionSlider opt;
+  opt.initFrom(&sb);
+  opt.orientation = sb.orientation();
+  opt.minimum = sb.minimum();
+  opt.maximum = sb.maximum();
+  opt.sliderPosition = opt.sliderValue = sb.value();
+  opt.pageStep = sb.pageStep();
+  opt.singleStep = sb.singleStep();
+  opt.upsideDown = sb.invertedAppearance();
+  return sb.style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, &sb);
+}
+
+TEST(ChartLegend, TheScrollBarHandleStandsWhereTheEntriesInViewAre) {
+  for (LegendPosition where : {LegendPosition::Top, LegendPosition::Right}) {
+    SCOPED_TRACE(where == LegendPosition::Top ? "top" : "right");
+    Chart chart;
+    chart.SetLegendPosition(where);
+    for (int i = 0; i < 200; ++i) chart.AddSeries(SeriesKind::Line, "shot_" + std::to_string(i) + ".txt");
+    chart.resize(800, 500);
+    chart.show();
+    QApplication::processEvents();
+    QScrollBar& sb = *chart.Legend()->verticalScrollBar();
+    ASSERT_TRUE(sb.isVisible());
+    const int length = sb.height();
+    // At the top of the list the handle is at the top of the bar, short as the share in view.
+    sb.setValue(sb.minimum());
+    const QRect top = Handle(sb);
+    EXPECT_LT(top.top(), length / 4);
+    EXPECT_LT(top.height(), length / 2);
+    // At its end, at the bottom.
+    sb.setValue(sb.maximum());
+    const QRect bottom = Handle(sb);
+    EXPECT_GT(bottom.bottom(), length * 3 / 4);
+    EXPECT_GT(bottom.top(), top.top());
+  }
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+TEST(ChartAxes, AOneLetterLeftTitleStandsUpright) {
+  Chart chart;
+  chart.resize(500, 360);
+  chart.SetLeftAxisTitle("I");
+  EXPECT_EQ(chart.LeftAxisTitle(), "I");
+  EXPECT_TRUE(chart.LeftAxisTitleUpright());
+  chart.show();
+  chart.RepaintNow();
+  // The letter's strokes left of the tick labels: taller than wide, as an upright I is (turned,
+  // it was a dash).
+  const QImage image = chart.Plot()->grab().toImage();
+  const QRect plot = chart.PlotRect();
+  QRect ink;
+  for (int y = plot.top(); y <= plot.bottom(); ++y)
+    for (int x = 0; x < 20; ++x)
+      if (qGray(image.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GT(ink.height(), 2 * ink.width());
+  // Longer titles are turned along the axis, as usual.
+  chart.SetLeftAxisTitle("Ln Z");
+  EXPECT_FALSE(chart.LeftAxisTitleUpright());
+  EXPECT_EQ(chart.LeftAxisTitle(), "Ln Z");
+}
+
+}  // namespace
+}  // namespace varnel
+
+namespace varnel {
+namespace {
+
+QPalette DarkDesktop() {
+  QPalette p(QColor(66, 66, 66));
+  p.setColor(QPalette::Window, QColor(66, 66, 66));
+  p.setColor(QPalette::Base, QColor(40, 40, 40));
+  p.setColor(QPalette::Text, QColor(230, 230, 230));
+  p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  return p;
+}
+
+TEST(DarkDesktop, CheckBoxesOfMenuItemsStayVisible) {
+  std::unique_ptr<QStyle> style(new MenuCheckStyle(QStyleFactory::create("Fusion")));
+  QMenu menu;
+  menu.setStyle(style.get());
+  menu.setPalette(DarkDesktop());
+  QAction* off = menu.addAction("Плоский вид");
+  off->setCheckable(true);
+  QAction* on = menu.addAction("Трассировка значений");
+  on->setCheckable(true);
+  on->setChecked(true);
+  menu.ensurePolished();
+  menu.resize(menu.sizeHint());
+  const QImage image = menu.grab().toImage();
+  const QColor back = DarkDesktop().color(QPalette::Window);
+  for (QAction* a : {off, on}) {
+    SCOPED_TRACE(a->text().toStdString());
+    // Pixels of the item's check box that stand out from the menu's background.
+    const QRect item = menu.actionGeometry(a);
+    int standing = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      for (int x = item.left(); x < item.left() + item.height(); ++x)
+        standing += std::abs(QColor(image.pixel(x, y)).lightness() - back.lightness()) > 60;
+    EXPECT_GE(standing, 16) << "the box's outline at least";
+  }
+  EXPECT_GT(std::abs(MenuCheckOutline(DarkDesktop()).lightness() - back.lightness()), 60);
+}
+
+TEST(DarkDesktop, TheChartStaysLightWithinAFrame) {
+  Chart chart;
+  chart.setPalette(DarkDesktop());
+  chart.resize(300, 200);
+  chart.show();
+  chart.RepaintNow();
+  const QImage image = chart.grab().toImage();
+  EXPECT_EQ(image.pixel(0, 100) & 0xFFFFFF, kChartFrameRgb);
+  EXPECT_EQ(image.pixel(150, 0) & 0xFFFFFF, kChartFrameRgb);
+  EXPECT_GT(QColor(image.pixel(150, 100)).lightness(), 200) << "a light plotting area";
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "app/ui/DeskMemory.h"
 
+#include <QEvent>
 #include <QLayout>
+#include <QMainWindow>
+#include <QMargins>
+#include <QPointer>
 #include <QSettings>
 #include <QSplitter>
 #include <QVariant>
@@ -26,6 +30,35 @@ long long Overlap(const QRect& a, const QRect& b) {
 QString Key(const QString& key, const char* field) {
   return key + "/" + field;
 }
+
+// The frame around a window's client area (title bar and borders of the window manager).
+QMargins FrameOf(const QWidget& window) {
+  const QRect inner = window.geometry(), outer = window.frameGeometry();
+  const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+  // A frame of a window manager is a few dozen pixels at most; anything else is not one.
+  for (int side : {m.left(), m.top(), m.right(), m.bottom()})
+    if (side < 0 || side > 200) return {};
+  return m;
+}
+
+class DeskWatcher : public QObject {
+ public:
+  DeskWatcher(DeskMemory& desk, QWidget& window, QString key) : desk_(desk), window_(&window), key_(std::move(key)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (obj == window_ && ev->type() == QEvent::Hide && window_) desk_.SaveWindow(*window_, key_);
+    return false;
+  }
+
+ private:
+  DeskMemory& desk_;
+  QPointer<QWidget> window_;
+  QString key_;
+};
 
 }  // namespace
 
@@ -59,11 +92,26 @@ std::string DialogFolder(const FileDialogState& dialog) {
 DeskMemory::DeskMemory(QSettings& settings, QList<QRect> areas)
     : settings_(settings), areas_(std::move(areas)) {}
 
+DeskMemory::~DeskMemory() = default;
+
+void DeskMemory::Watch(QWidget& window, const QString& key) {
+  watchers_.push_back(std::make_unique<DeskWatcher>(*this, window, key));
+}
+
+void DeskMemory::StopWatching() {
+  watchers_.clear();
+}
+
 void DeskMemory::SaveWindow(const QWidget& window, const QString& key) {
-  // A window that never had a native window of its own was never on screen this run.
+  // A window without a native window of its own is not on screen: never shown this run, or
+  // closed, and then saved as it was hidden.
   if (!window.testAttribute(Qt::WA_WState_Created)) return;
   settings_.setValue(Key(key, "geometry"), window.normalGeometry());
+  const QMargins frame = FrameOf(window);
+  settings_.setValue(Key(key, "frame"), QVariantList{frame.left(), frame.top(), frame.right(), frame.bottom()});
   settings_.setValue(Key(key, "maximized"), window.isMaximized());
+  if (const auto* main = qobject_cast<const QMainWindow*>(&window))
+    settings_.setValue(Key(key, "docks"), main->saveState());
   QVariantList splitters;
   for (const QSplitter* s : window.findChildren<QSplitter*>()) {
     QVariantList sizes;
@@ -75,7 +123,22 @@ void DeskMemory::SaveWindow(const QWidget& window, const QString& key) {
 
 bool DeskMemory::RestoreWindow(QWidget& window, const QString& key) const {
   const QRect saved = settings_.value(Key(key, "geometry")).toRect();
-  if (saved.isValid() && !saved.isEmpty()) window.setGeometry(PlaceOnScreens(saved, areas_));
+  if (saved.isValid() && !saved.isEmpty()) {
+    // The frame is placed within the area too, so that the title bar stays in reach.
+    QMargins frame;
+    const QVariantList f = settings_.value(Key(key, "frame")).toList();
+    if (f.size() == 4) frame = QMargins(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
+    for (int side : {frame.left(), frame.top(), frame.right(), frame.bottom()})
+      if (side < 0 || side > 200) frame = {};
+    // Placed by its frame: a window manager puts the frame where a window not yet shown is
+    // moved to, so the window comes back where it was rather than one title bar lower.
+    const QRect placed = PlaceOnScreens(saved.marginsAdded(frame), areas_);
+    window.resize(placed.marginsRemoved(frame).size());
+    window.move(placed.topLeft());
+  }
+  if (auto* main = qobject_cast<QMainWindow*>(&window))
+    if (const QByteArray docks = settings_.value(Key(key, "docks")).toByteArray(); !docks.isEmpty())
+      main->restoreState(docks);
   if (settings_.value(Key(key, "maximized")).toBool())
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
   // A window not yet shown has not laid out its children; splitter sizes given to a splitter

@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
 #include <QLocale>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "app/ui/Chooser.h"
 #include "app/ui/DeskMemory.h"
@@ -20,6 +24,8 @@
 #include "iv/ui/VAH_tool.h"
 #include "text/Version.h"
 #include "platform/ErrorGuard.h"
+#include "platform/MenuCheckStyle.h"
+#include "platform/QuitSignals.h"
 #include "platform/Prompts.h"
 #include "platform/Translations.h"
 #include "text/AtomicWrite.h"
@@ -39,6 +45,8 @@ struct DeskWindow {
 constexpr const char* kMainWindowKey = "MainWindow";
 // Room left around a window for the frame and title bar the window manager adds.
 constexpr QSize kFrameAllowance(16, 40);
+// Of that, the room above the window for its title bar.
+constexpr int kTitleAllowance = 30;
 const DeskWindow kDeskWindows[] = {
     {kMainWindowKey, [](const AppWindows& w) -> QWidget* { return w.FrmMAIN.get(); }},
     {"CurvesWindow", [](const AppWindows& w) -> QWidget* { return w.FrmCurves.get(); }},
@@ -79,14 +87,41 @@ void KeepWithinScreen(QWidget& window) {
   const QScreen* screen = window.screen();
   if (!screen) return;
   // The frame the window manager adds is not part of the window's geometry.
-  const QRect area =
-      screen->availableGeometry().adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
+  const QRect available = screen->availableGeometry();
+  const QRect area = available.adjusted(0, 0, -kFrameAllowance.width(), -kFrameAllowance.height());
   const QRect now = window.geometry();
   const QSize size = now.size().boundedTo(area.size()).expandedTo(window.minimumSize());
   if (size != now.size()) window.resize(size);
-  // A window placed before (by the desk memory) stays where it was put, within the area.
-  if (window.testAttribute(Qt::WA_Moved))
-    window.move(FitIntoArea(QRect(now.topLeft(), size), area).topLeft());
+  // A window placed before (by its design or the desk memory) stays where it was put, within
+  // the area, its title bar below the area's top edge.
+  const QRect place = available.adjusted(0, kTitleAllowance, -kFrameAllowance.width(),
+                                         kTitleAllowance - kFrameAllowance.height());
+  if (window.testAttribute(Qt::WA_Moved)) window.move(FitIntoArea(QRect(now.topLeft(), size), place).topLeft());
+}
+
+namespace {
+// Fits each window as it is shown, before it reaches the screen.
+class ScreenFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* ev) override {
+    if (ev->type() != QEvent::Show || !obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    const Qt::WindowType type = w->windowType();
+    if ((type == Qt::Window || type == Qt::Dialog) && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+      KeepWithinScreen(*w);
+    return false;
+  }
+};
+}  // namespace
+
+void KeepWindowsWithinScreen() {
+  static QObject* fitter = nullptr;
+  if (fitter || !qApp) return;
+  fitter = new ScreenFitter(qApp);
+  qApp->installEventFilter(fitter);
 }
 
 AppWindows::AppWindows() = default;
@@ -152,8 +187,22 @@ void SaveDesk(AppWindows& windows, DeskMemory& desk) {
     if (const FileDialogState* dialog = d.dialog(windows)) desk.SaveDialog(*dialog, d.key);
 }
 
+void WatchDesk(AppWindows& windows, DeskMemory& desk) {
+  for (const DeskWindow& d : kDeskWindows)
+    if (QWidget* window = d.window(windows)) desk.Watch(*window, d.key);
+}
+
+void EndAsAsked(AppWindows& windows) {
+  if (windows.FrmMAIN && windows.FrmMAIN->isVisible())
+    windows.FrmMAIN->close();
+  else
+    QApplication::quit();
+}
+
 int RunApplication(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The desktop's style, with check boxes in menus that a dark palette does not hide.
+  QApplication::setStyle(new MenuCheckStyle(QStyleFactory::create(QApplication::style()->name())));
   QApplication::setApplicationName(kApplicationTitle);
   QApplication::setApplicationVersion(ProgramVersion());
   QGuiApplication::setDesktopFileName("varnel");
@@ -189,10 +238,21 @@ int RunApplication(int argc, char** argv) {
   // Interrupted, a save leaves no temporary file behind; over a file-size limit it fails
   // with a message instead of ending the program.
   InstallWriteSignalHandlers();
+  KeepWindowsWithinScreen();
   auto windows = CreateWindows(true, files, &desk);
   ReportUnfinishedWrites();
+  // The desk is kept however the program ends: a window closed by its menu or its close
+  // button is saved as it hides, the rest when the event loop ends; the desktop session
+  // ending asks first (or sends SIGTERM), and the main window is then closed as by the user.
+  WatchDesk(*windows, desk);
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) {
+    SaveDesk(*windows, desk);
+    settings.sync();
+  });
+  const QuitSignals quitSignals([&] { EndAsAsked(*windows); });
   const int code = app.exec();
   SaveDesk(*windows, desk);
+  desk.StopWatching();
   return code;
 }
 

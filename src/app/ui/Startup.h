@@ -45,12 +45,24 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
 // window already placed is moved into the area too.
 void KeepWithinScreen(QWidget& window);
 
+// From now on every window and dialog of the application is kept within its screen when it
+// is shown (KeepWithinScreen): the curves, settings, I-V and temperature windows, the
+// dialogs and the message boxes open wholly in view at any resolution or scale.
+void KeepWindowsWithinScreen();
+
 // Tells the user, in one warning, of the files whose rewrite in place an earlier run did not
 // finish (text/AtomicWrite.h); each is told once.
 void ReportUnfinishedWrites();
 
 // Stores the places of the windows and the folders of the file dialogs.
 void SaveDesk(AppWindows& windows, DeskMemory& desk);
+// Keeps the place of each window in the desk memory from the moment it is hidden or closed
+// (by its menu, its close button or the program's end); the desk must outlive the windows
+// or stop watching first.
+void WatchDesk(AppWindows& windows, DeskMemory& desk);
+// The system asks the program to end (the desktop session ends, SIGTERM): the main window
+// is closed as if by the user, which ends the program.
+void EndAsAsked(AppWindows& windows);
 
 // The whole program: application object, title, command line, windows and the event loop.
 int RunApplication(int argc, char** argv);

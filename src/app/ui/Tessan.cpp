@@ -75,6 +75,8 @@ TFrmMAIN::TFrmMAIN(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent),
   OpenFileDialog.title = "Выберите файл спектра";
   OpenFileDialog.filter = "Текстовые файлы (*.txt)|*.txt|Файлы спектра (*.spectrs)|*.spectrs";
   OpenFileDialog.defaultExt = "*.txt";
+  // A campaign is chosen at once: every file selected loads, in the order the dialog lists them.
+  OpenFileDialog.multiple = true;
   OpenFileDialog.onTypeChange = [this](int i) { ErrorGuard([&] { OpenFileDialogTypeChange(i); }); };
 }
 
@@ -321,8 +323,12 @@ void TFrmMAIN::N24Click() {
 // ---- loading ----
 
 // The reader is chosen by the file type picked in the dialog, not by the file's name.
-SpectrumFileRef TFrmMAIN::ChosenFile(const FileDialogState& dlg) {
-  return {dlg.fileName, dlg.filterIndex == 1 ? SpectrumFileKind::Text : SpectrumFileKind::Container};
+std::vector<SpectrumFileRef> TFrmMAIN::ChosenFiles(const FileDialogState& dlg) {
+  const SpectrumFileKind kind = dlg.filterIndex == 1 ? SpectrumFileKind::Text : SpectrumFileKind::Container;
+  std::vector<SpectrumFileRef> files;
+  for (const std::string& path : dlg.fileNames) files.push_back({path, kind});
+  if (files.empty()) files.push_back({dlg.fileName, kind});
+  return files;
 }
 
 void TFrmMAIN::LoadSpectrumFile(const SpectrumFileRef& file) {
@@ -339,9 +345,16 @@ void TFrmMAIN::N3Click() {
   }
   N24Click();
   ChartOut->RemoveAllSeries();
+  const std::vector<SpectrumFileRef> files = ChosenFiles(OpenFileDialog);
+  if (files.size() > 1) {
+    // Several files load as "Добавить" loads them into the empty workspace: a bad one is
+    // reported with its name and the others still load.
+    AddSpectrumFiles(files);
+    return;
+  }
   // The counter shows the spectra on the chart also when the file fails.
   const ScopeExit count([this] { ShowSpectraCount(); });
-  LoadSpectrumFile(ChosenFile(OpenFileDialog));
+  LoadSpectrumFile(files.front());
   RefreshStats();
 }
 
@@ -350,7 +363,7 @@ void TFrmMAIN::N11Click() {
     Prompts::Current().Message(kNoFileChosen, MessageIcon::Information);
     return;
   }
-  AddSpectrumFiles({ChosenFile(OpenFileDialog)});
+  AddSpectrumFiles(ChosenFiles(OpenFileDialog));
 }
 
 void TFrmMAIN::SetupSpectrumSeries(ChartSeries& s, bool fromContainer) {

@@ -197,7 +197,9 @@ class TFrmMAIN : public QMainWindow {
   void BuildMenus();
   // Connects the statistics grid and ComboN to their handlers (ComboN exists from FormCreate).
   void ConnectStats();
-  static SpectrumFileRef ChosenFile(const FileDialogState& dlg);
+  // The files chosen in the open dialog, in the dialog's order, each for the reader of the
+  // file type picked.
+  static std::vector<SpectrumFileRef> ChosenFiles(const FileDialogState& dlg);
   void DrawDragLine(class QPainter& p);
   // Moves the label being dragged to the point of its series nearest the mouse's x.
   void DragMark(QPoint pos);

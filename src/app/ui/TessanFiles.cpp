@@ -5,6 +5,7 @@
 #include "app/ui/Tessan.h"
 #include "platform/ErrorGuard.h"
 #include "platform/StringGrid.h"
+#include "text/Errors.h"
 #include "text/ScopeExit.h"
 #include "text/TextFile.h"
 
@@ -21,6 +22,12 @@ void TFrmMAIN::AddSpectrumFiles(const std::vector<SpectrumFileRef>& files) {
       LoadSpectrumFile(file);
       loaded = true;
       continue;
+    } catch (const EInOutError& e) {
+      // A file that was only guessed to be a text spectrum is said not to be one, in Russian.
+      const bool notText = file.guessed && file.kind == SpectrumFileKind::Text &&
+                           std::string(e.what()) == EInOutError::InvalidNumericInput().what();
+      error = notText ? kNotASpectrum : e.what();
+      place = ErrorPlaceText(e);
     } catch (const std::exception& e) {
       error = e.what();
       place = ErrorPlaceText(e);
@@ -50,7 +57,7 @@ void TFrmMAIN::AddFiles(const std::vector<std::string>& paths) {
                                  MessageIcon::Warning);
       continue;
     }
-    files.push_back({path, DetectSpectrumFileKind(path)});
+    files.push_back({path, DetectSpectrumFileKind(path), true});
   }
   if (!files.empty()) AddSpectrumFiles(files);
 }

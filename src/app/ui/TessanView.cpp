@@ -62,9 +62,12 @@ void TFrmMAIN::N13Click() { SaveChartPictureWithDialog(*ChartOut, Dialogs.SaveCh
 
 void TFrmMAIN::N7Click() {
   const std::string manual = FindManual(QCoreApplication::applicationDirPath().toStdString());
-  for (const std::string& doc : HelpDocuments(std::filesystem::current_path().string(), manual))
+  const std::string workingDir = std::filesystem::current_path().string();
+  for (const std::string& doc : HelpDocuments(workingDir, manual))
     if (Shell::Current().OpenDocument(doc)) return;
-  Prompts::Current().Message(kHelpNotOpenedMessage, MessageIcon::Information);
+  // Where the manual is, so that it can be opened by hand.
+  Prompts::Current().MessageWithDetail(kHelpNotOpenedMessage, ManualPathText(workingDir, manual),
+                                       MessageIcon::Information);
 }
 
 void TFrmMAIN::N8Click() {

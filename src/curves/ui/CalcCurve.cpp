@@ -41,6 +41,8 @@ const char* const kRangesNotChanged = "Ввод отменен или данны
 namespace {
 constexpr int kClientWidth = 587;
 constexpr int kClientHeight = 462;
+// The smallest chart that still shows its title, axes and a few rows of the legend.
+constexpr int kChartMinWidth = 300, kChartMinHeight = 240;
 constexpr const char* kPictureName = "ChartTemperatureCurves";
 constexpr const char* kCurvesFileName = "Curves.txt";
 }  // namespace
@@ -60,6 +62,7 @@ TFrmCurves::TFrmCurves(SaveDialogs& dialogs, const Workspace& ws, QWidget* paren
   ChartCurves->SetLegendPosition(LegendPosition::Top);
   // The fit lines' titles carry the values the user is after: never cut them.
   ChartCurves->SetLegendFitsTitles(true);
+  ChartCurves->setMinimumSize(kChartMinWidth, kChartMinHeight);
   setCentralWidget(ChartCurves);
   BuildMenus();
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -394,13 +397,11 @@ void TFrmCurves::N13Click() {
   }
   DockFits->show();
   N13->setChecked(true);
-  // The window grows by the table, so the chart keeps its room, and widens to show every
-  // column of the table, within the screen.
-  if (!isMaximized()) {
-    int w = std::max(width(), FitTable->ContentWidth() + 8);
-    if (const QScreen* screen = this->screen()) w = std::min(w, screen->availableGeometry().width());
-    resize(w, height() + FitTable->sizeHint().height());
-  }
+  // The table shares the window with the chart, within the window's size: it takes the room
+  // its rows need up to a third of the window and scrolls beyond; the chart keeps the rest,
+  // never less than its minimum.
+  const int wanted = std::min(FitTable->sizeHint().height(), height() / 3);
+  resizeDocks({DockFits}, {std::max(wanted, FitTable->minimumSizeHint().height())}, Qt::Vertical);
 }
 
 void TFrmCurves::N14Click() {

@@ -42,6 +42,11 @@ FitTablePanel::FitTablePanel(FileDialogState& dataDialog, QWidget* parent)
   GridFits->setWordWrap(false);
   SetHeader();
   GridFits->horizontalHeader()->setStretchLastSection(true);
+  // The header and a row at least; more rows and wide columns scroll within the window.
+  GridFits->setMinimumHeight(GridFits->horizontalHeader()->sizeHint().height() +
+                             GridFits->verticalHeader()->defaultSectionSize() + 2 * GridFits->frameWidth() + 2);
+  GridFits->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  GridFits->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(GridFits);
 
   auto* buttons = new QHBoxLayout;

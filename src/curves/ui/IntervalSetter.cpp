@@ -63,7 +63,7 @@ TFrmIntervals::TFrmIntervals(TFrmCurves& curves, QWidget* parent)
   bbOK = new QPushButton(QStringLiteral("OK"), this);
   bbOK->setDefault(true);
   bbOK->setAutoDefault(true);
-  bbCancel = new QPushButton(QStringLiteral("Cancel"), this);  // Escape rejects the dialog
+  bbCancel = new QPushButton(QStringLiteral("Отмена"), this);  // Escape rejects the dialog
 
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(8, 8, 8, 8);

@@ -23,7 +23,7 @@ constexpr int kColumns = 4;
 constexpr int kDefaultColWidth = 70;
 constexpr int kClientWidth = 312;
 constexpr int kClientHeight = 318;
-const char* const kHeaders[kColumns] = {"K", "k(вес линии)", "S", "F(K)"};
+const char* const kHeaders[kColumns] = {"K", kCoeffValueHeaders[0], kCoeffValueHeaders[1], kCoeffValueHeaders[2]};
 }  // namespace
 
 TFrmSettings::TFrmSettings(const Workspace& ws, QWidget* parent)
@@ -95,7 +95,16 @@ void TFrmSettings::FormClose() {
   for (size_t r = 0; r < cells.size(); ++r)
     for (int c = 0; c < 3; ++c)
       cells[r][static_cast<size_t>(c)] = SGSettings->Cell(c + 1, static_cast<int>(r) + 1);
-  StoreCoeffCells(cells, Table);
+  try {
+    StoreCoeffCells(cells, Table);
+  } catch (const CoeffCellError& e) {
+    // The cursor goes into the cell to mend, its text ready to edit.
+    SGSettings->setCurrentCell(e.Row() + 1, e.Field() + 1);
+    SGSettings->setFocus();
+    if (QTableWidgetItem* item = SGSettings->item(e.Row() + 1, e.Field() + 1); item && isVisible() && !destroyed_)
+      SGSettings->editItem(item);
+    throw;
+  }
 }
 
 void TFrmSettings::closeEvent(QCloseEvent* ev) {

@@ -90,7 +90,8 @@ TFrmTemperatures::TFrmTemperatures(SaveDialogs& dialogs, QWidget* parent)
   ChartTemperatures = new Chart(this);
   ChartTemperatures->SetTitle(kTemperaturesCaption);
   ChartTemperatures->SetBottomAxisTitle("Номер спектра");
-  ChartTemperatures->SetLeftAxisTitle("1/A");
+  // 1/A is a temperature in kelvin when F is in kelvin, as "Coeffs.txt" holds it.
+  ChartTemperatures->SetLeftAxisTitle("1/A, К");
   ChartTemperatures->SetView3D(false);
   ChartTemperatures->SetLegendPosition(LegendPosition::Top);
   setCentralWidget(ChartTemperatures);
@@ -100,6 +101,8 @@ TFrmTemperatures::TFrmTemperatures(SaveDialogs& dialogs, QWidget* parent)
   ticker->setTickStep(1);
   ticker->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
   ChartTemperatures->Plot()->xAxis->setTicker(ticker);
+  // Nothing lies between two spectra: no minor ticks between the whole numbers.
+  ChartTemperatures->Plot()->xAxis->setSubTicks(false);
   N1 = menuBar()->addMenu("Файл");
   N2 = AddCommand(N1, "Сохранить как картинку", [this] { N2Click(); });
   N1->addSeparator();

@@ -3,6 +3,8 @@
 // and plot area, its zoom switch applied to the chart, and the lines drawn by an overlay
 // painter, so that dragging a line redraws the overlay and never the data.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "iv/CutLines.h"
 
@@ -27,8 +29,15 @@ class CutLineView {
   int GetCut2() const { return lines_.GetCut2(Edges()); }
 
   // Both lines, 2 pixels wide and blue, from the top to the bottom of the plot area, while
-  // they are shown.
+  // they are shown; while one is dragged, each carries its x value at its top.
   void Paint(QPainter& p) const;
+  // The x values (of the bottom axis) the lines stand at.
+  double Cut1Value() const;
+  double Cut2Value() const;
+  // "x1 = …; x2 = …": the read-out of the lines' values.
+  std::string Readout() const;
+  // The labels the last drawing put at the lines (empty when it drew none).
+  const std::vector<std::string>& Labels() const { return labels_; }
 
   // Mouse events with the pixel x in the chart's coordinates.
   void Press(int x);
@@ -45,6 +54,7 @@ class CutLineView {
   CutLines& lines_;
   Chart& chart_;
   int painter_ = 0;
+  mutable std::vector<std::string> labels_;
 };
 
 }  // namespace varnel

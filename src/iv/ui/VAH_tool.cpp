@@ -20,6 +20,7 @@
 #include "platform/Commands.h"
 #include "platform/StatusBar.h"
 #include "text/Errors.h"
+#include "text/NumberText.h"
 
 namespace varnel {
 
@@ -29,6 +30,10 @@ namespace {
 
 std::string FileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
+}
+
+std::string Count(std::size_t n) {
+  return std::to_string(n);
 }
 
 std::string PointCountText(const std::string& title, std::size_t n) {
@@ -51,6 +56,9 @@ TFrmVAH::TFrmVAH(SaveDialogs& dialogs, QWidget* parent) : QMainWindow(parent), D
   ChartVAH->SetLegendPosition(LegendPosition::Top);
   setCentralWidget(ChartVAH);
   StatusVAH = new PanelStatusBar({200}, this);
+  // A fixed height: texts with other characters must not move the chart by a pixel, which
+  // would redraw all its curves at every step of a cut line's drag.
+  StatusVAH->setFixedHeight(StatusVAH->fontMetrics().height() + 8);
   setStatusBar(StatusVAH);
   cutView_ = std::make_unique<CutLineView>(Cuts, *ChartVAH);
 
@@ -125,16 +133,20 @@ void TFrmVAH::SavePointClassList(const TPointFloatList& list, const std::string&
   varnel::SavePointClassList(list, filename);
 }
 
-void TFrmVAH::DropProcessed() {
-  if (!Processed) return;
-  ChartVAH->RemoveAllSeries();
-  ChartVAH->Repaint();
+void TFrmVAH::ClearForLoad(bool replace) {
+  if (replace || Processed) {
+    ChartVAH->RemoveAllSeries();
+    ChartVAH->Repaint();
+  }
   Processed = false;
 }
 
-void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
-  DropProcessed();
+void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool replace) {
   if (!Prompts::Current().OpenFile(dialog)) {
+    // The command makes room for the new curve whether or not one is chosen; only a file
+    // that is chosen but cannot be read leaves the chart as it was.
+    ClearForLoad(replace);
+    ShowStatus("Файл не выбран");
     ShowVahMessage(kVahNoFileChosen);
     return;
   }
@@ -145,11 +157,18 @@ void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
     read = ReadRecording(path, kind);
   }
   if (!read.points) {
-    // The message is the one the program always gave; the status line says what happened.
-    StatusVAH->SetPanelText(0, FileNameOf(path) + ": " + read.reason);
-    ShowVahMessage(kVahFileNotFound);
+    // A missing file says so; a file that is there but cannot be read says why, as the
+    // status line does. The chart keeps what it had.
+    const std::string why = FileNameOf(path) + ": " + read.reason;
+    StatusVAH->SetPanelText(0, why);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+      ShowVahMessage(kVahFileNotFound);
+    else
+      Prompts::Current().Message(kVahRecordingNotRead.text + why, kVahRecordingNotRead.icon);
     return;
   }
+  ClearForLoad(replace);
   const std::string title = RecordingTitle(path, kind);
   const std::string filtered = FilteredFileName(path, kind);
   std::string loaded = PointCountText(title, read.points->size());
@@ -163,65 +182,80 @@ void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind) {
 }
 
 void TFrmVAH::N7Click() {
-  AddRecording(OpenDialogCSV, IvRecordingKind::Csv);
+  AddRecording(OpenDialogCSV, IvRecordingKind::Csv, false);
 }
 
 void TFrmVAH::dat1Click() {
-  AddRecording(OpenDialogDat, IvRecordingKind::Dat);
+  AddRecording(OpenDialogDat, IvRecordingKind::Dat, false);
 }
 
 void TFrmVAH::N4Click() {
-  ChartVAH->RemoveAllSeries();
-  ChartVAH->Repaint();
-  N7Click();
+  AddRecording(OpenDialogCSV, IvRecordingKind::Csv, true);
 }
 
-void TFrmVAH::N10Click() {
-  DropProcessed();
+void TFrmVAH::AddFiltered(bool replace) {
   if (!Prompts::Current().OpenFile(OpenDialogCSV)) {
+    ClearForLoad(replace);
+    ShowStatus("Файл не выбран");
     ShowVahMessage(kVahNoFileChosen);
     return;
   }
-  AddSeriesFromFilteredFile(OpenDialogCSV.fileName);
+  const std::string filename = OpenDialogCSV.fileName;
+  std::optional<XYPoints> points = ReadFiltered(filename);
+  if (!points) {
+    // As for a recording, the status line gives the reader's reason.
+    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
+    ShowVahMessage(kVahFileNotFound);
+    return;
+  }
+  ClearForLoad(replace);
+  AddFilteredSeries(filename, std::move(*points));
+}
+
+void TFrmVAH::N10Click() {
+  AddFiltered(false);
 }
 
 void TFrmVAH::N9Click() {
-  ChartVAH->RemoveAllSeries();
+  AddFiltered(true);
+}
+
+std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
+  BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
+  try {
+    CheckFileSize(filename);
+    return ReadFilteredFile(filename);
+  } catch (const EConvertError& e) {
+    // The text of a damaged line may be long or binary: the message names it, shortened,
+    // and says where it is.
+    EConvertError shortened(StatusLineText(e.what(), 200));
+    shortened.SetFile(filename);
+    shortened.SetLine(e.Line());
+    throw shortened;
+  } catch (ErrorPlace& e) {
+    e.SetFile(filename);
+    throw;
+  }
+}
+
+void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) {
+  const std::string title = RecordingTitle(filename, IvRecordingKind::Csv);
+  const std::size_t n = points.x.size();
+  ChartSeries& s = ChartVAH->AddSeries(SeriesKind::FastLine, title);
+  s.SetTag(kIvFilteredTag);
+  s.AddPoints(std::move(points.x), std::move(points.y));
   ChartVAH->Repaint();
-  N10Click();
+  StatusVAH->SetPanelText(0, title + ": точек — " + std::to_string(n));
 }
 
 void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
-  std::optional<XYPoints> points;
-  {
-    BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
-    try {
-      CheckFileSize(filename);
-      points = ReadFilteredFile(filename);
-    } catch (const EConvertError& e) {
-      // The text of a damaged line may be long or binary: the message names it, shortened,
-      // and says where it is.
-      EConvertError shortened(StatusLineText(e.what(), 200));
-      shortened.SetFile(filename);
-      shortened.SetLine(e.Line());
-      throw shortened;
-    } catch (ErrorPlace& e) {
-      e.SetFile(filename);
-      throw;
-    }
-  }
+  std::optional<XYPoints> points = ReadFiltered(filename);
   if (!points) {
     StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
     ShowVahMessage(kVahFileNotFound);
     return;
   }
-  const std::string title = RecordingTitle(filename, IvRecordingKind::Csv);
-  const std::size_t n = points->x.size();
-  ChartSeries& s = ChartVAH->AddSeries(SeriesKind::FastLine, title);
-  s.SetTag(kIvFilteredTag);
-  s.AddPoints(std::move(points->x), std::move(points->y));
-  ChartVAH->Repaint();
-  StatusVAH->SetPanelText(0, title + ": точек — " + std::to_string(n));
+  AddFilteredSeries(filename, std::move(*points));
 }
 
 void TFrmVAH::AddSeries(const TPointFloatList& list, const std::string& title) {
@@ -245,11 +279,14 @@ void TFrmVAH::AddSeries(const TDoublrArr& X, const TDoublrArr& Y, const std::str
 // ---- saving, closing, view ----
 
 void TFrmVAH::N13Click() {
-  SaveChartPictureWithDialog(*ChartVAH, Dialogs.SaveChartDialog, "ChartVAHCurves");
+  const bool saved = SaveChartPictureWithDialog(*ChartVAH, Dialogs.SaveChartDialog, "ChartVAHCurves");
+  ShowStatus(saved ? "Картинка записана: " + FileNameOf(Dialogs.SaveChartDialog.fileName)
+                   : "Картинка не сохранена");
 }
 
 void TFrmVAH::N16Click() {
   if (ChartVAH->SeriesCount() > 0) SaveChartSeriesCsv(*ChartVAH, "_SVD");
+  ShowStatus(ChartVAH->SeriesCount() > 0 ? "Сохранить всё" : "Сохранить всё: на графике нет кривых");
 }
 
 void TFrmVAH::N2Click() {
@@ -259,6 +296,18 @@ void TFrmVAH::N2Click() {
 void TFrmVAH::N8Click() {
   ChartVAH->RemoveAllSeries();
   ChartVAH->Repaint();
+  ShowStatus("График очищен");
+}
+
+void TFrmVAH::ShowStatus(const std::string& what) {
+  StatusVAH->SetPanelText(0, what + " — " + ChartSummary());
+}
+
+std::string TFrmVAH::ChartSummary() const {
+  std::size_t points = 0;
+  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) points += static_cast<std::size_t>(ChartVAH->Series(i).Count());
+  return "кривых на графике: " + Count(static_cast<std::size_t>(ChartVAH->SeriesCount())) + ", точек: " +
+         Count(points);
 }
 
 void TFrmVAH::SetFlat(bool flat) {
@@ -268,6 +317,7 @@ void TFrmVAH::SetFlat(bool flat) {
 
 void TFrmVAH::N19Click() {
   SetFlat(ChartVAH->View3D());
+  ShowStatus(ChartVAH->View3D() ? "Объёмный вид" : "Плоский вид");
 }
 
 void TFrmVAH::X1Click() {
@@ -275,15 +325,20 @@ void TFrmVAH::X1Click() {
   ChartVAH->SetBottomAxisLog(log);
   X1->setChecked(log);
   ChartVAH->Repaint();
+  ShowStatus(log ? "Ось X логарифмическая" : "Ось X линейная");
 }
 
 void TFrmVAH::Y1Click() {
   const bool log = !ChartVAH->LeftAxisLog();
+  std::size_t before = 0, after = 0;
+  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) before += static_cast<std::size_t>(ChartVAH->Series(i).Count());
   // A logarithmic axis has no place for negative values: they go for good.
   if (log) DropNegativePoints(*ChartVAH);
+  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) after += static_cast<std::size_t>(ChartVAH->Series(i).Count());
   ChartVAH->SetLeftAxisLog(log);
   Y1->setChecked(log);
   ChartVAH->Repaint();
+  ShowStatus(log ? "Ось Y логарифмическая, удалено точек с y < 0: " + Count(before - after) : "Ось Y линейная");
 }
 
 // ---- cut lines ----
@@ -296,11 +351,16 @@ int TFrmVAH::GetCut2() const {
   return cutView_->GetCut2();
 }
 
+const std::vector<std::string>& TFrmVAH::CutLabels() const {
+  return cutView_->Labels();
+}
+
 void TFrmVAH::N18Click() {
   const bool shown = Cuts.ToggleShown();
   N18->setChecked(shown);
   SetFlat(shown);
   ChartVAH->Repaint();
+  ShowStatus(shown ? "Отсечки показаны: " + cutView_->Readout() : "Отсечки скрыты");
 }
 
 void TFrmVAH::ChartVAHAfterDraw(QPainter& p) {
@@ -312,7 +372,10 @@ void TFrmVAH::ChartVAHMouseDown(Qt::MouseButton, QPoint pos) {
 }
 
 void TFrmVAH::ChartVAHMouseMove(QPoint pos) {
+  const bool dragging = Cuts.DraggingCut1 || Cuts.DraggingCut2;
   cutView_->Move(pos.x());
+  // Where the lines stand, at every step of a drag (the status line, not the chart, is redrawn).
+  if (dragging) StatusVAH->SetPanelText(0, "Отсечки: " + cutView_->Readout());
 }
 
 void TFrmVAH::ChartVAHMouseUp(Qt::MouseButton, QPoint) {
@@ -324,17 +387,27 @@ void TFrmVAH::ChartVAHMouseLeave() {
 }
 
 void TFrmVAH::N20Click() {
-  if (ChartVAH->SeriesCount() == 0) return;
+  if (ChartVAH->SeriesCount() == 0) {
+    ShowStatus("Обрезать: нечего обрезать");
+    return;
+  }
   const std::optional<TrimBounds> bounds = cutView_->Trim();
-  if (!bounds) return;
+  if (!bounds) {
+    ShowStatus("Обрезать: сначала покажите отсечки");
+    return;
+  }
   TrimAllSeries(*ChartVAH, *bounds);
   ChartVAH->Repaint();
+  ShowStatus("Обрезано по CH1 от " + FormatGeneral(bounds->c, 6, 2) + " до " + FormatGeneral(bounds->d, 6, 2));
 }
 
 void TFrmVAH::ChartVAHClickSeries(int seriesIndex, Qt::MouseButton button) {
   if (button != Qt::RightButton) return;
+  if (seriesIndex < 0 || seriesIndex >= ChartVAH->SeriesCount()) return;
+  const std::string title = ChartVAH->Series(seriesIndex).Title();
   ChartVAH->RemoveSeries(seriesIndex);
   ChartVAH->Repaint();
+  ShowStatus("Удалена кривая «" + title + "»");
 }
 
 // ---- analysis ----
@@ -353,6 +426,7 @@ void TFrmVAH::N12Click() {
     AppendSeries(*ChartVAH, std::move(lines[i]), kIvFitLineTag, colours[i]).SetPenWidth(kIvFitLinePenWidth);
   ChartVAH->Repaint();
   Processed = true;
+  ShowStatus("Линейный МНК: прямых — " + Count(lines.size()));
 }
 
 void TFrmVAH::Derive(int order, const char* task) {
@@ -364,6 +438,7 @@ void TFrmVAH::Derive(int order, const char* task) {
   ReplaceAllSeries(*ChartVAH, std::move(derived), true);
   ChartVAH->Repaint();
   Processed = true;
+  ShowStatus(task);
 }
 
 void TFrmVAH::N17Click() {
@@ -374,14 +449,24 @@ void TFrmVAH::N6Click() {
   Derive(2, "Двойное дифференцирование");
 }
 
+// Said when "Развернуть" or "Сравнить с эталоном" has nothing to work on.
+constexpr const char* kNeedsProcessed = ": нужны результаты обработки (МНК, производная или сравнение)";
+
 void TFrmVAH::N14Click() {
-  if (ChartVAH->SeriesCount() == 0 || !Processed) return;
+  if (ChartVAH->SeriesCount() == 0 || !Processed) {
+    ShowStatus(std::string("Развернуть") + kNeedsProcessed);
+    return;
+  }
   ReplaceAllSeries(*ChartVAH, ReflectedCurves(CurveViews(*ChartVAH)), false);
   ChartVAH->Repaint();
+  ShowStatus("Кривые развёрнуты");
 }
 
 void TFrmVAH::N21Click() {
-  if (ChartVAH->SeriesCount() == 0 || !Processed) return;
+  if (ChartVAH->SeriesCount() == 0 || !Processed) {
+    ShowStatus(std::string("Сравнить с эталоном") + kNeedsProcessed);
+    return;
+  }
   // Every curve is checked before any is scaled.
   ReferenceComparison plan = CompareWithReference(CurveViews(*ChartVAH));
   SetFlat(true);
@@ -391,6 +476,7 @@ void TFrmVAH::N21Click() {
       .SetPenWidth(kTheoryPenWidth);
   ChartVAH->Repaint();
   Processed = true;
+  ShowStatus("Сравнение с эталоном");
 }
 
 }  // namespace varnel

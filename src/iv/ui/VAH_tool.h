@@ -6,11 +6,13 @@
 #include <QMainWindow>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "iv/CutLines.h"
 #include "iv/IvFiles.h"
+#include "iv/FilteredFile.h"
 #include "iv/ui/ProbeSettingsDialog.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
@@ -118,6 +120,8 @@ class TFrmVAH : public QMainWindow {
   // Pixel x of the cut lines.
   int GetCut1() const;
   int GetCut2() const;
+  // The x values the last drawing wrote beside the cut lines (while one is dragged).
+  const std::vector<std::string>& CutLabels() const;
 
   // A series read from a filtered file (tag 15); "Файл не найден!" when there is no such file.
   void AddSeriesFromFilteredFile(const std::string& filename);
@@ -133,13 +137,26 @@ class TFrmVAH : public QMainWindow {
  private:
   void BuildMenus();
   void ConnectChart();
-  // Runs the open dialog and adds the chosen raw recording (the CSV and DAT commands).
-  void AddRecording(FileDialogState& dialog, IvRecordingKind kind);
-  // Removes every series and clears Processed when it is set (before a load).
-  void DropProcessed();
+  // Runs the open dialog and adds the chosen raw recording (the CSV and DAT commands); with
+  // `replace` it takes the place of every series ("Обработать и открыть").
+  void AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool replace);
+  // Runs the open dialog and adds the chosen filtered file, in place of every series with
+  // `replace` ("Открыть обработанное").
+  void AddFiltered(bool replace);
+  // Makes room for what a load has just read: every series goes with `replace`, and the
+  // results of an analysis go too (clearing Processed). Nothing goes before the new curve has
+  // been read, so a file that cannot be read loses no work.
+  void ClearForLoad(bool replace);
+  // Reads a filtered file; none when it does not exist. A bad field raises its error.
+  std::optional<XYPoints> ReadFiltered(const std::string& filename);
+  // Puts the points of a filtered file on the chart as a series titled after the file.
+  void AddFilteredSeries(const std::string& filename, XYPoints&& points);
   // "Первая производная" (1) and "Двойное дифференцирование" (2).
   void Derive(int order, const char* task);
   void SetFlat(bool flat);
+  // The status line after a command: what it did, then what the chart holds.
+  void ShowStatus(const std::string& what);
+  std::string ChartSummary() const;
   // The probe parts: their menu commands, the results and EEDF docks, the drawing on the chart.
   void BuildProbeParts();
   // With "Усреднять все подъёмы записи": the recording's rising sweeps averaged, added as the

@@ -11,8 +11,11 @@ struct VahMessage {
 
 // An open dialog was cancelled ("Обработать и добавить", the DAT command, "Добавить обработанное").
 inline constexpr VahMessage kVahNoFileChosen{"Файл не выбран!", MessageIcon::Information};
-// A raw recording could not be read and filtered, or a filtered file does not exist.
+// A recording or a filtered file that does not exist.
 inline constexpr VahMessage kVahFileNotFound{"Файл не найден!", MessageIcon::Error};
+// A recording that exists but cannot be read: this text, then the file's name and the reason
+// (the status line's text).
+inline constexpr VahMessage kVahRecordingNotRead{"Не удалось прочитать запись ", MessageIcon::Error};
 // The picture dialog was cancelled, or its filter index is not 1, 2 or 3.
 inline constexpr VahMessage kVahNotSaved{"Сохранение не произведено!", MessageIcon::Information};
 

@@ -97,7 +97,9 @@ void TFrmVAH::StoreProbeOptions() {
 }
 
 void TFrmVAH::NProbeSettingsClick() {
-  if (EditProbeOptions(Probe, this)) StoreProbeOptions();
+  const bool changed = EditProbeOptions(Probe, this);
+  if (changed) StoreProbeOptions();
+  ShowStatus(changed ? "Параметры зонда изменены" : "Параметры зонда не изменены");
 }
 
 void TFrmVAH::NDeriveWindowClick() {
@@ -124,6 +126,7 @@ void TFrmVAH::NAllSweepsClick() {
   Probe.AllSweeps = !Probe.AllSweeps;
   NAllSweeps->setChecked(Probe.AllSweeps);
   StoreProbeOptions();
+  ShowStatus(Probe.AllSweeps ? "Подъёмы записей усредняются" : "Берётся первый подъём записи");
 }
 
 bool TFrmVAH::AddAveragedSweeps(const std::string& path, IvRecordingKind kind, const std::string& title,
@@ -239,6 +242,7 @@ void TFrmVAH::NLogFitClick() {
     AppendSeries(*ChartVAH, std::move(lines[i]), kIvLogFitLineTag, colours[i]).SetPenWidth(kLogFitPenWidth);
   ChartVAH->Repaint();
   Processed = true;
+  ShowStatus("Логарифмический МНК: прямых — " + FormatInteger(static_cast<long long>(lines.size())));
   if (!problems.empty())
     Prompts::Current().Message("Логарифмический МНК не выполнен:" + problems, MessageIcon::Warning);
 }

@@ -2,14 +2,19 @@
 // the folder each file dialog last looked in.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QSettings>
 #include <QSplitter>
+#include <csignal>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
 #include "app/ui/DeskMemory.h"
+#include "curves/ui/CalcCurve.h"
 #include "iv/ui/VAH_tool.h"
+#include "platform/QuitSignals.h"
 
 namespace varnel::test {
 namespace {
@@ -79,6 +84,7 @@ TEST_F(DeskRoundTrip, WindowsSplittersAndDialogFoldersComeBack) {
   DeskMemory desk(*s, screen);
   windows = CreateWindows(false, {}, &desk);
   w = windows->FrmMAIN.get();
+  w->show();  // the frame is around the window once it is shown
   EXPECT_EQ(w->geometry(), QRect(120, 80, 1000, 700));
   EXPECT_EQ(w->Separator->sizes(), sizes);
   EXPECT_EQ(w->OpenFileDialog.folder, dir.Path());
@@ -110,6 +116,85 @@ TEST_F(DeskRoundTrip, AWindowNeverShownKeepsWhatWasStored) {
   SaveDesk(*windows, desk);
   EXPECT_EQ(s->value("CurvesWindow/geometry").toRect(), QRect(10, 20, 300, 200));
   EXPECT_FALSE(s->contains("MainWindow/geometry"));  // the main window was not shown either
+}
+
+TEST_F(DeskRoundTrip, EveryWayOfEndingKeepsThePlacesOfTheWindows) {
+  enum class End { Menu, CloseButton, Signal };
+  for (End end : {End::Menu, End::CloseButton, End::Signal}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    std::filesystem::remove(dir.File("desk.ini"));
+    {
+      auto s = Settings();
+      DeskMemory desk(*s, screen);
+      Start();
+      WatchDesk(*windows, desk);
+      const QuitSignals quitSignals([&] { EndAsAsked(*windows); });
+      w->show();
+      w->setGeometry(130, 90, 900, 640);
+      w->Separator->setSizes({380, 200});
+      const QList<int> sizes = w->Separator->sizes();
+      // The curves window with its fit table, closed by its own menu before the program ends.
+      TFrmCurves& curves = *windows->FrmCurves;
+      curves.show();
+      curves.setGeometry(700, 200, 600, 500);
+      curves.N13Click();
+      curves.N4Click();
+      EXPECT_FALSE(curves.isVisible());
+      switch (end) {
+        case End::Menu:
+          w->N1Click();
+          break;
+        case End::CloseButton:
+          w->close();
+          break;
+        case End::Signal:
+          std::raise(SIGTERM);
+          QApplication::processEvents();
+          break;
+      }
+      EXPECT_FALSE(w->isVisible());
+      // What the program does after its event loop.
+      SaveDesk(*windows, desk);
+      desk.StopWatching();
+      windows.reset();
+      w = nullptr;
+      EXPECT_EQ(s->value("MainWindow/geometry").toRect(), QRect(130, 90, 900, 640));
+      EXPECT_EQ(s->value("CurvesWindow/geometry").toRect().topLeft(), QPoint(700, 200));
+
+      // The next start puts them back, the splitter and the fit table too.
+      DeskMemory again(*s, screen);
+      windows = CreateWindows(false, {}, &again);
+      w = windows->FrmMAIN.get();
+      w->show();
+      windows->FrmCurves->show();
+      EXPECT_EQ(w->geometry(), QRect(130, 90, 900, 640));
+      EXPECT_EQ(w->Separator->sizes(), sizes);
+      EXPECT_EQ(windows->FrmCurves->geometry().topLeft(), QPoint(700, 200));
+      EXPECT_FALSE(windows->FrmCurves->DockFits->isHidden());
+      EXPECT_TRUE(windows->FrmCurves->N13->isChecked());
+      w->FormClose();
+      windows.reset();
+      w = nullptr;
+    }
+  }
+}
+
+TEST_F(DeskRoundTrip, TheTitleBarOfARestoredWindowStaysOnTheScreen) {
+  auto s = Settings();
+  // The window stood just below the top of the screen, its title bar partly above it.
+  s->setValue("MainWindow/geometry", QRect(2, 10, 800, 600));
+  s->setValue("MainWindow/frame", QVariantList{4, 28, 4, 4});  // a window manager's frame
+  DeskMemory desk(*s, screen);
+  windows = CreateWindows(false, {}, &desk);
+  w = windows->FrmMAIN.get();
+  // The window is placed by its frame, which now starts at the screen's corner.
+  EXPECT_EQ(w->pos(), QPoint(0, 0));
+  EXPECT_EQ(w->size(), QSize(800, 600));
+  // A frame that is not one is ignored.
+  s->setValue("MainWindow/frame", QVariantList{-5000, 0, 0, 0});
+  DeskMemory odd(*s, screen);
+  odd.RestoreWindow(*w, "MainWindow");
+  EXPECT_EQ(w->pos(), QPoint(2, 10));
 }
 
 }  // namespace

@@ -37,6 +37,44 @@ std::vector<std::string> Titles(const Chart& c) {
   return out;
 }
 
+using FileLoading = MainWindowTest;
+
+TEST(FileDialogOrder, FilesComeInTheOrderTheDialogListsThem) {
+  EXPECT_EQ(InListedOrder({"/a/shot_10.txt", "/b/Shot_2.txt", "/c/shot_1.txt", "/a/run.txt"}),
+            (std::vector<std::string>{"/a/run.txt", "/c/shot_1.txt", "/b/Shot_2.txt", "/a/shot_10.txt"}));
+}
+
+TEST_F(FileLoading, OpenAndAddTakeSeveralFilesInTheOrderChosen) {
+  Start();
+  const std::string a = Spectrum("a.txt", {{1, 1}, {2, 2}});
+  const std::string b = Spectrum("b.txt", {{1, 1}, {2, 2}});
+  const std::string c = Spectrum("c.txt", {{1, 1}, {2, 2}});
+  Open(c);  // something to be replaced
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{a, 1, {b, c}});
+  w->N3Click();
+  EXPECT_TRUE(prompts.fileDialogs.back().multiple);
+  EXPECT_EQ(Titles(chart()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(w->StatusMain->PanelText(1), "Спектров загружено: 3");
+
+  // "Добавить" with two containers chosen by their file type.
+  const std::string s1 = Container(dir, "one.spectrs", 1);
+  const std::string s2 = Container(dir, "two.spectrs", 2);
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{s1, 2, {s2}});
+  w->N11Click();
+  EXPECT_EQ(chart().SeriesCount(), 6);
+  EXPECT_EQ(w->StatusMain->PanelText(1), "Спектров загружено: 6");
+  for (int i = 0; i < chart().SeriesCount(); ++i) EXPECT_EQ(chart().Series(i).Tag(), i);
+
+  // A bad file among several is named, and the others load after it.
+  const std::string bad = dir.Write("bad.txt", "1 2\r\nabc 4\r\n");
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{a, 1, {bad, b}});
+  w->N3Click();
+  EXPECT_EQ(Titles(chart()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].detail, "Файл: " + bad + "\nСтрока: 2");
+  EXPECT_EQ(w->StatusMain->PanelText(1), "Спектров загружено: 2");
+}
+
 TEST(SpectrumFileKind, ContentAndNameDecide) {
   TempDir dir;
   SpectrsFile empty;
@@ -63,7 +101,6 @@ TEST(SpectrumFileKind, ContentAndNameDecide) {
   }
 }
 
-using FileLoading = MainWindowTest;
 
 TEST_F(FileLoading, CommandLineSpectraAndContainerAreOnTheChart) {
   const std::string a = Spectrum("a.txt", {{500, 10}, {400, 20}, {600, 5}});
@@ -92,11 +129,23 @@ TEST_F(FileLoading, ABadFileIsReportedAndTheOthersStillLoad) {
   // The missing file is found out before anything is read; each error names its file.
   ASSERT_EQ(prompts.messages.size(), 3u);
   EXPECT_EQ(prompts.messages[0].text, "Файл не найден: " + missing);
-  EXPECT_EQ(prompts.messages[1].text, "Invalid numeric input");
+  EXPECT_EQ(prompts.messages[1].text,
+            "Файл не распознан как спектр: это не контейнер спектров и не текст из пар чисел");
   EXPECT_EQ(prompts.messages[1].detail, "Файл: " + bad + "\nСтрока: 2");
   EXPECT_EQ(prompts.messages[1].icon, MessageIcon::Error);
   EXPECT_EQ(prompts.messages[2].text, "Wrong file format");
   EXPECT_EQ(prompts.messages[2].detail, "Файл: " + damaged + "\nСмещение от начала файла: 0 байт");
+}
+
+TEST_F(FileLoading, ADroppedPictureIsSaidNotToBeASpectrum) {
+  Start();
+  const std::string picture = dir.Write("chart.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  w->AddFiles({picture});
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            "Файл не распознан как спектр: это не контейнер спектров и не текст из пар чисел");
+  EXPECT_EQ(prompts.messages[0].detail, "Файл: " + picture + "\nСтрока: 1");
+  EXPECT_EQ(chart().SeriesCount(), 0);
 }
 
 TEST_F(FileLoading, ALoneBadFileGivesTheUsualMessageAndChangesNothingElse) {

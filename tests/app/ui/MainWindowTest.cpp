@@ -284,6 +284,24 @@ TEST(SpectrumColors, Rules) {
   EXPECT_TRUE(changed);
 }
 
+TEST_F(MainWindow, ACampaignOfSpectraGetsThePaletteRoundAndRound) {
+  Start();
+  const int n = Chart::PaletteSize();
+  Open(Spectrum("s0.txt", {{1, 1}, {2, 2}}));
+  for (int i = 1; i < 2 * n + 2; ++i) Add(Spectrum("s" + std::to_string(i) + ".txt", {{1, 1}, {2, 2}}));
+  ASSERT_EQ(chart().SeriesCount(), 2 * n + 2);
+  for (int i = 0; i < chart().SeriesCount(); ++i) {
+    SCOPED_TRACE(i);
+    const QColor c = chart().Series(i).Color();
+    // Never black past the fourth, as the white of the old palette made them.
+    EXPECT_NE(c, QColor(Qt::black));
+    // The palette once, then round again past its red: no spectrum gets a random colour.
+    EXPECT_EQ(c, Chart::PaletteColor(i < n ? i : 1 + (i - 1) % (n - 1)));
+    // Neighbours in the legend are told apart.
+    if (i > 0) EXPECT_NE(c, chart().Series(i - 1).Color());
+  }
+}
+
 TEST_F(MainWindow, RedFromThePaletteIsShiftedForLaterSpectra) {
   Start();
   Open(Spectrum("a.txt", {{1, 1}, {2, 2}}));

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QCoreApplication>
 #include <QSplitter>
+#include <cstring>
 #include <filesystem>
 
 #include "MainWindowFixture.h"
@@ -107,6 +109,48 @@ TEST_F(ViewCommands, ThePictureIsWrittenInTheFormatOfTheChosenFilter) {
   EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
+TEST_F(ViewCommands, APictureNamedWithoutAnExtensionGetsThatOfTheChosenType) {
+  Start("656.28\r\n");
+  Open(Spectrum("a.txt", {{400, 10}, {500, 20}}));
+  struct Case {
+    const char* typed;
+    int filterIndex;
+    const char* file;   // the file written
+    size_t at;          // where its type's signature stands
+    const char* magic;  // the signature
+  } cases[] = {
+      {"bitmap", 1, "bitmap.bmp", 0, "BM"},
+      {"enhanced", 2, "enhanced.emf", 40, " EMF"},
+      {"meta", 3, "meta.wmf", 0, "\xD7\xCD\xC6\x9A"},
+      {"png", 4, "png.png", 1, "PNG"},
+      {"svg", 5, "svg.svg", 0, "<?xml"},
+      {"pdf", 6, "pdf.pdf", 0, "%PDF"},
+      // A typed extension is kept as it is, whatever the type.
+      {"typed.bmp", 4, "typed.bmp", 1, "PNG"},
+      {"shot.v2", 6, "shot.v2", 0, "%PDF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File(c.typed), c.filterIndex});
+    w->N13Click();
+    const std::string bytes = TempDir::Read(dir.File(c.file));
+    ASSERT_GT(bytes.size(), c.at + std::strlen(c.magic));
+    EXPECT_EQ(bytes.substr(c.at, std::strlen(c.magic)), c.magic);
+    EXPECT_EQ(w->Dialogs.SaveChartDialog.fileName, dir.File(c.file));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("png.bmp")));
+  EXPECT_TRUE(prompts.messages.empty());
+  // The dialogs' own rule, for the other save dialogs too.
+  FileDialogState data;
+  data.filter = "Text Files (*.txt)|*.txt";
+  data.defaultExt = "*.txt";
+  EXPECT_EQ(WithChosenExtension("/d/Peaks", data), "/d/Peaks.txt");
+  EXPECT_EQ(WithChosenExtension("/d.x/Peaks", data), "/d.x/Peaks.txt");
+  EXPECT_EQ(FilterExtension("All|*.*|CSV|*.csv", 1), "");
+  EXPECT_EQ(FilterExtension("All|*.*|CSV|*.csv", 2), "csv");
+  EXPECT_EQ(FilterExtension("All|*.*|CSV|*.csv", 3), "");
+}
+
 TEST_F(ViewCommands, HelpOpensTheHelpFileThenTheManualElseSaysSo) {
   Start("656.28\r\n");
   ScriptedShell shell;
@@ -122,6 +166,11 @@ TEST_F(ViewCommands, HelpOpensTheHelpFileThenTheManualElseSaysSo) {
   EXPECT_EQ(prompts.messages[0].text,
             "Запуск из программы не удался, откройте прилагающийся файл справки вручную");
   EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Information);
+  // Its detail says where the manual is, in full.
+  const std::string manualHere = FindManual(QCoreApplication::applicationDirPath().toStdString());
+  EXPECT_EQ(prompts.messages[0].detail, manualHere.empty() ? dir.File("SpectrHelp.chm") : manualHere);
+  EXPECT_EQ(ManualPathText(dir.Path(), "/usr/share/varnel/help/index.html"), "/usr/share/varnel/help/index.html");
+  EXPECT_EQ(ManualPathText(dir.Path(), ""), dir.File("SpectrHelp.chm"));
   // The order of the documents tried: the help file first, then the manual; only those present.
   const std::string manual = dir.Write("index.html", "<html></html>");
   EXPECT_EQ(HelpDocuments(dir.Path(), manual),

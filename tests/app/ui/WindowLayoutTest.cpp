@@ -11,6 +11,11 @@
 #include "MainWindowFixture.h"
 #include "app/ui/LineTable.h"
 #include "app/ui/StatsSplitter.h"
+#include "curves/ui/CalcCurve.h"
+#include "curves/ui/IntervalSetter.h"
+#include "curves/ui/Settings.h"
+#include "curves/ui/TemperaturePlot.h"
+#include "iv/ui/VAH_tool.h"
 #include "platform/StatusBar.h"
 #include "platform/StringGrid.h"
 
@@ -102,6 +107,38 @@ TEST_F(WindowLayout, TheWindowOpensWithinTheScreen) {
   w->move(area.right() - 10, area.bottom() - 10);
   KeepWithinScreen(*w);
   EXPECT_TRUE(area.contains(w->geometry())) << w->x() << "," << w->y();
+}
+
+TEST_F(WindowLayout, EveryWindowOpensWithinTheScreen) {
+  // As with a large scale factor: every window's design size is larger than the screen.
+  KeepWindowsWithinScreen();
+  dir.Write("Coeffs.txt", "2\r\n1 1 100\r\n1 1 200\r\n");
+  Start("450\r\n460\r\n");
+  Open(PeakSpectrum("a.txt", {{450, 1000}, {460, 2000}}));
+  w->N14Click();
+  const QRect area = w->screen()->availableGeometry();
+  const QSize huge(area.width() + 600, area.height() + 700);
+  TFrmCurves& curves = *windows->FrmCurves;
+  struct Case {
+    const char* name;
+    QWidget* window;
+    std::function<void()> show;
+  } cases[] = {
+      {"I-V", windows->FrmVAH.get(), [&] { w->N26Click(); }},
+      {"curves", &curves, [&] { w->N16Click(); }},
+      {"temperatures", curves.FrmTemperatures.get(), [&] { curves.N14Click(); }},
+      {"settings", windows->FrmSettings.get(), [&] { w->N17Click(); }},
+      {"ranges dialog", windows->FrmIntervals.get(), [&] { windows->FrmIntervals->show(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.window->resize(huge);
+    c.show();
+    ASSERT_TRUE(c.window->isVisible());
+    EXPECT_TRUE(area.contains(c.window->frameGeometry())) << c.window->frameGeometry().width() << "x"
+                                                          << c.window->frameGeometry().height();
+    c.window->hide();
+  }
 }
 
 // Installs a look for the whole application while a test runs.

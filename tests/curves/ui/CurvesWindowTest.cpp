@@ -464,6 +464,7 @@ TEST_F(CurvesWindow, TheRangeSpinEditsHoldOneToFifty) {
   }
   EXPECT_EQ(intervals.windowTitle(), "Диапазоны стандартного МНК");
   EXPECT_TRUE(intervals.bbOK->isDefault());
+  EXPECT_EQ(intervals.bbCancel->text().toStdString(), "Отмена");
 }
 
 // ---- right click, export ------------------------------------------------------------------

@@ -2,6 +2,14 @@
 // chart's fit lines, copy and save themselves, and the plot saves as a picture.
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
+
+#include <QDockWidget>
+
+#include <QHeaderView>
+
+#include <QScrollBar>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
@@ -121,6 +129,31 @@ TEST_F(FitTableWindow, TheTableFollowsTheFitLinesOfTheChart) {
   EXPECT_EQ(w.FitTable->GridFits->rowCount(), 0) << "new curves drop every fit line";
 }
 
+TEST_F(FitTableWindow, TheTableSharesTheWindowWithTheChartAndScrolls) {
+  w.N1910231Click();
+  w.N7Click();  // nine rows
+  for (const QSize size : {QSize(800, 600), QSize(500, 400)}) {
+    SCOPED_TRACE(size.width());
+    if (!w.DockFits->isHidden()) w.N13Click();
+    w.resize(size);
+    w.show();
+    QApplication::processEvents();
+    w.N13Click();
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), size) << "the window keeps its size";
+    EXPECT_TRUE(w.DockFits->isVisible());
+    EXPECT_TRUE(w.rect().contains(w.DockFits->geometry()));
+    // The chart keeps a sensible room, with its plot and legend apart.
+    EXPECT_GE(w.ChartCurves->height(), 240);
+    w.ChartCurves->RepaintNow();
+    EXPECT_GE(w.ChartCurves->PlotRect().height(), 80);
+    // The table shows its header and rows and scrolls through the rest.
+    QTableWidget& grid = *w.FitTable->GridFits;
+    EXPECT_GE(grid.viewport()->height(), grid.verticalHeader()->defaultSectionSize());
+    if (size.height() == 400) EXPECT_GT(grid.verticalScrollBar()->maximum(), 0);
+  }
+}
+
 TEST_F(FitTableWindow, ARangeErrorKeepsTheRowsOfTheLinesDrawnBeforeIt) {
   ws.CurvePeaksList[1].points.resize(20);  // b: too short for the hot group 10-23
   ASSERT_TRUE(w.RecalcTemperarureCurves());
@@ -156,6 +189,9 @@ TEST_F(FitTableWindow, CopiesTabTextAndSavesCsvWithItsProvenance) {
 }
 
 TEST_F(FitTableWindow, TheTemperaturePlotShowsOneSeriesPerGroupWithErrorBars) {
+  // Its axes: 1/A with its unit, the spectra counted without minor ticks between them.
+  EXPECT_EQ(w.FrmTemperatures->ChartTemperatures->LeftAxisTitle(), "1/A, К");
+  EXPECT_FALSE(w.FrmTemperatures->ChartTemperatures->Plot()->xAxis->subTicks());
   w.N1910231Click();
   w.N7Click();
   w.N14Click();

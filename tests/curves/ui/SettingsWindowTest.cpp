@@ -2,6 +2,8 @@
 // takes when it is closed, and "Coeffs.txt" read at creation and written at exit.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <filesystem>
@@ -110,7 +112,15 @@ TEST_F(SettingsWindow, ATextThatIsNotANumberKeepsTheWindowOpen) {
   w->close();
   EXPECT_TRUE(w->isVisible());
   ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text, "'1,5' is not a valid floating point value");
+  // Said in Russian, naming the separator expected; the cursor is put into the bad cell.
+  EXPECT_EQ(prompts.messages[0].text,
+            "Значение «1,5» в строке 1, в столбце «S», записано с другим десятичным разделителем. "
+            "Десятичный разделитель — точка («.»), а не запятая.");
+  EXPECT_EQ(grid().currentRow(), 1);
+  EXPECT_EQ(grid().currentColumn(), 2);
+  bool editing = false;
+  for (const QLineEdit* e : grid().findChildren<QLineEdit*>()) editing = editing || (e->isVisible() && e->text() == "1,5");
+  EXPECT_TRUE(editing) << "the bad cell's text is open for editing";
   EXPECT_EQ(w->Table.Coeffs[0].k, 2) << "stored before the bad cell";
   EXPECT_EQ(w->Table.Coeffs[0].S, 0);
   EXPECT_EQ(w->Table.Coeffs[0].F, 0) << "after it: the old value";
@@ -207,8 +217,8 @@ TEST_F(SettingsWindow, AWindowStillOpenAtExitSavesWhatWasTyped) {
   w.reset();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text,
-            "Значения, введённые в окне «Настройки и коэффициенты», не сохранены: 'oops' is not a valid "
-            "floating point value");
+            "Значения, введённые в окне «Настройки и коэффициенты», не сохранены: Значение «oops» в строке 1, "
+            "в столбце «F(K)», не является числом. Десятичный разделитель — точка («.»).");
   EXPECT_EQ(CoeffsFile(), TempDir::Read(std::string(VARNEL_TEST_DATA) + "/coeffs_zero_table.txt"));
 }
 

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -22,10 +23,12 @@
 #include "iv/IvFiles.h"
 #include "iv/ui/VAH_tool.h"
 #include "platform/Chart.h"
+#include "platform/ErrorGuard.h"
 #include "platform/Prompts.h"
 #include "platform/SaveDialogs.h"
 #include "platform/StatusBar.h"
 #include "support/TempDir.h"
+#include "text/NumberText.h"
 #include "text/TextFile.h"
 
 namespace varnel {
@@ -145,7 +148,9 @@ TEST_F(VahWindowTest, StartsWithItsMenusTitlesAndState) {
 // ---- loading ----
 
 TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
-  enum class Answer { Cancel, Raw, Filtered, Dat, Missing };
+  // A file that is chosen but cannot be read leaves the curves (and the results of an
+  // analysis) as they were; a cancelled dialog still makes room as the command does.
+  enum class Answer { Cancel, Raw, Filtered, Dat, Missing, Unreadable };
   struct Case {
     const char* name;
     void (TFrmVAH::*command)();
@@ -161,9 +166,14 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
       {"add raw", &TFrmVAH::N7Click, false, Answer::Raw, 2, false, ""},
       {"add raw, processed", &TFrmVAH::N7Click, true, Answer::Raw, 1, false, ""},
       {"add raw, missing", &TFrmVAH::N7Click, false, Answer::Missing, 1, false, "Файл не найден!"},
+      {"add raw, processed, unreadable", &TFrmVAH::N7Click, true, Answer::Unreadable, 1, true,
+       "Не удалось прочитать запись bad.csv: 'x' is not a valid floating point value"},
       {"open raw", &TFrmVAH::N4Click, false, Answer::Raw, 1, false, ""},
       {"open raw, cancelled", &TFrmVAH::N4Click, false, Answer::Cancel, 0, false, "Файл не выбран!"},
       {"open raw, processed", &TFrmVAH::N4Click, true, Answer::Raw, 1, false, ""},
+      {"open raw, missing", &TFrmVAH::N4Click, false, Answer::Missing, 1, false, "Файл не найден!"},
+      {"open raw, unreadable", &TFrmVAH::N4Click, false, Answer::Unreadable, 1, false,
+       "Не удалось прочитать запись bad.csv: 'x' is not a valid floating point value"},
       {"add dat", &TFrmVAH::dat1Click, false, Answer::Dat, 2, false, ""},
       {"add dat, processed, cancelled", &TFrmVAH::dat1Click, true, Answer::Cancel, 0, false,
        "Файл не выбран!"},
@@ -175,10 +185,15 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
       {"open filtered", &TFrmVAH::N9Click, false, Answer::Filtered, 1, false, ""},
       {"open filtered, processed, cancelled", &TFrmVAH::N9Click, true, Answer::Cancel, 0, false,
        "Файл не выбран!"},
+      {"open filtered, missing", &TFrmVAH::N9Click, true, Answer::Missing, 1, true, "Файл не найден!"},
+      // A field that is not a number: the general error message names it.
+      {"open filtered, unreadable", &TFrmVAH::N9Click, false, Answer::Unreadable, 1, false,
+       "'1,2' is not a valid floating point value"},
   };
   const std::string raw = Recording("run7.csv", 20);
   const std::string filtered = dir.Write("f.csv", "CH1,CH2\r\n 1.5,2\r\n3,4\r\n");
   const std::string dat = dir.Write("probe.dat", "0\t1\n-1\t2\n0\t3\n1\t4\n2\t5\n3\t6\n0\t7\n");
+  const std::string bad = dir.Write("bad.csv", "t,a,b\r\n0,1,2\r\n1,x,3\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     chart().RemoveAllSeries();
@@ -201,8 +216,11 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
       case Answer::Missing:
         Choose(dir.File("nothing.csv"));
         break;
+      case Answer::Unreadable:
+        Choose(bad);
+        break;
     }
-    (w.*c.command)();
+    ErrorGuard([&] { (w.*c.command)(); });
     EXPECT_EQ(chart().SeriesCount(), c.seriesAfter);
     EXPECT_EQ(w.Processed, c.processedAfter);
     EXPECT_EQ(prompts.LastMessage(), c.message);
@@ -212,8 +230,12 @@ TEST_F(VahWindowTest, LoadCommandsFollowTheProcessedRules) {
               c.command == &TFrmVAH::dat1Click ? "DAT files|*.dat" : "CSV files|*.csv");
     if (*c.message) {
       const MessageIcon icon =
-          std::string(c.message) == "Файл не найден!" ? MessageIcon::Error : MessageIcon::Information;
+          std::string(c.message) == "Файл не выбран!" ? MessageIcon::Information : MessageIcon::Error;
       EXPECT_EQ(prompts.messages.back().icon, icon);
+    }
+    if (c.seriesAfter == 1 && c.answer != Answer::Raw && c.answer != Answer::Filtered &&
+        c.answer != Answer::Dat) {
+      EXPECT_EQ(chart().Series(0).Title(), "old");
     }
     if (c.answer == Answer::Filtered) {
       EXPECT_EQ(chart().Series(c.seriesAfter - 1).Tag(), kIvFilteredTag);
@@ -304,7 +326,7 @@ TEST_F(VahWindowTest, ARecordingWithoutARisingSweepGivesAnEmptySeriesAndSaysSo) 
   }
 }
 
-TEST_F(VahWindowTest, ARecordingThatCannotBeReadSaysFileNotFoundAndTheStatusLineSaysWhy) {
+TEST_F(VahWindowTest, ARecordingThatCannotBeReadSaysWhyAndTheChartKeepsItsCurves) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -335,11 +357,16 @@ TEST_F(VahWindowTest, ARecordingThatCannotBeReadSaysFileNotFoundAndTheStatusLine
     Curve("kept", {1, 2}, {1, 2});
     const int before = chart().SeriesCount();
     Choose(path);
-    w.N7Click();
+    w.N4Click();  // "Обработать и открыть": the chart is cleared only for a curve that was read
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, "Файл не найден!");
+    // "Файл не найден!" only for a file that is not there; otherwise the status line's reason.
+    if (std::string(c.name) == "missing")
+      EXPECT_EQ(prompts.messages[0].text, "Файл не найден!");
+    else
+      EXPECT_EQ(prompts.messages[0].text, "Не удалось прочитать запись " + Status());
     EXPECT_EQ(prompts.messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(chart().SeriesCount(), before);
+    EXPECT_EQ(chart().Series(0).Title(), "kept");
     EXPECT_FALSE(fs::exists(dir.File(std::string(c.name) + " - filtered.csv")));
     const std::string prefix = std::string(c.name) + ".csv: ";
     ASSERT_EQ(Status().substr(0, prefix.size()), prefix);
@@ -361,9 +388,9 @@ TEST_F(VahWindowTest, AHugeRecordingIsRefusedBeforeItIsRead) {
   fs::resize_file(path, std::uintmax_t{2} << 30);  // sparse: takes no room on the disk
   Choose(path);
   w.dat1Click();
-  EXPECT_EQ(prompts.LastMessage(), "Файл не найден!");
-  EXPECT_EQ(chart().SeriesCount(), 0);
   EXPECT_EQ(Status(), "huge.dat: The file is 2048 MB, larger than the 1024 MB a recording may have");
+  EXPECT_EQ(prompts.LastMessage(), "Не удалось прочитать запись " + Status());
+  EXPECT_EQ(chart().SeriesCount(), 0);
 }
 
 TEST_F(VahWindowTest, AFilteredFileWithABadFieldAddsNothingAndNamesTheTextTheFileAndTheLine) {
@@ -629,6 +656,69 @@ TEST_F(VahWindowTest, ADragRedrawsTheOverlayAndNeverTheData) {
   EXPECT_EQ(shown.pixelColor(x0 + 30, y), QColor(0, 0, 255));
 }
 
+TEST_F(VahWindowTest, TheStatusLineSaysWhatEveryCommandDid) {
+  Choose(Recording("run7.csv", 1200));
+  w.N7Click();
+  ShowLaidOut();
+  const std::string loaded = Status();
+  struct Case {
+    const char* name;
+    std::function<void()> command;
+    const char* starts;  // the status line begins so, then " — " and what the chart holds
+  } cases[] = {
+      {"trim without lines", [&] { w.N20Click(); }, "Обрезать: сначала покажите отсечки"},
+      {"show cut lines", [&] { w.N18Click(); }, "Отсечки показаны: x1 = "},
+      {"trim", [&] { chart().RepaintNow(); w.N20Click(); }, "Обрезано по CH1 от "},
+      {"flat view", [&] { w.N19Click(); }, "Объёмный вид"},
+      {"log x", [&] { w.X1Click(); }, "Ось X логарифмическая"},
+      {"log x off", [&] { w.X1Click(); }, "Ось X линейная"},
+      {"reflect unprocessed", [&] { w.N14Click(); }, "Развернуть: нужны результаты обработки"},
+      {"fit", [&] { w.N12Click(); }, "Линейный МНК: прямых — 1"},
+      {"derivative", [&] { w.N17Click(); }, "Первая производная"},
+      {"reflect", [&] { w.N14Click(); }, "Кривые развёрнуты"},
+      {"log y", [&] { w.Y1Click(); }, "Ось Y логарифмическая, удалено точек с y < 0: "},
+      {"remove a curve", [&] { w.ChartVAHClickSeries(0, Qt::RightButton); }, "Удалена кривая «run7»"},
+      {"all sweeps", [&] { w.NAllSweepsClick(); }, "Подъёмы записей усредняются"},
+      {"first sweep", [&] { w.NAllSweepsClick(); }, "Берётся первый подъём записи"},
+      {"clear", [&] { w.N8Click(); }, "График очищен"},
+  };
+  std::string last = loaded;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.command();
+    EXPECT_EQ(Status().rfind(c.starts, 0), 0u) << Status();
+    EXPECT_NE(Status().find(" — кривых на графике: "), std::string::npos) << Status();
+    EXPECT_NE(Status(), last);
+    last = Status();
+  }
+  EXPECT_EQ(Status(), "График очищен — кривых на графике: 0, точек: 0");
+}
+
+TEST_F(VahWindowTest, DraggingACutLineShowsWhereBothLinesStand) {
+  Ramp("a", 101, 0, 100);
+  ShowLaidOut();
+  w.N18Click();
+  chart().RepaintNow();
+  QApplication::processEvents();
+  int fullDrawings = 0;
+  QObject::connect(chart().Plot(), &QCustomPlot::afterReplot, [&] { ++fullDrawings; });
+  const int x0 = w.GetCut1();
+  Mouse(QEvent::MouseButtonPress, x0);
+  Mouse(QEvent::MouseMove, x0 + 40);
+
+  QApplication::processEvents();
+  const std::string x1 = FormatGeneral(chart().XPixelToValue(w.GetCut1()), 6, 2);
+  const std::string x2 = FormatGeneral(chart().XPixelToValue(w.GetCut2()), 6, 2);
+  EXPECT_EQ(Status(), "Отсечки: x1 = " + x1 + "; x2 = " + x2);
+  // On the chart's overlay, beside each line, and without a drawing of the data.
+  chart().RepaintOverlay();
+  EXPECT_EQ(w.CutLabels(), (std::vector<std::string>{"x = " + x1, "x = " + x2}));
+  EXPECT_EQ(fullDrawings, 0);
+  Mouse(QEvent::MouseButtonRelease, x0 + 40);
+  chart().RepaintOverlay();
+  EXPECT_TRUE(w.CutLabels().empty()) << "the values show while a line is dragged";
+}
+
 TEST_F(VahWindowTest, TrimKeepsThePointsBetweenTheLines) {
   struct Case {
     const char* name;
@@ -754,7 +844,7 @@ TEST_F(VahWindowTest, DerivativesReplaceTheCurvesOnceAllAreComputed) {
   const std::vector<double> before = Vec(chart().Series(0).Ys());
   w.Processed = false;
   w.N6->trigger();
-  EXPECT_NE(prompts.LastMessage().find("\"short\""), std::string::npos) << prompts.LastMessage();
+  EXPECT_NE(prompts.LastMessage().find("«short»"), std::string::npos) << prompts.LastMessage();
   EXPECT_EQ(chart().SeriesCount(), 3);
   EXPECT_EQ(Vec(chart().Series(0).Ys()), before);
   EXPECT_FALSE(w.Processed);
@@ -847,7 +937,7 @@ TEST_F(VahWindowTest, ComparisonChecksEveryCurveBeforeItChangesAny) {
     prompts.messages.clear();
     w.N21->trigger();
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_NE(prompts.LastMessage().find(std::string("\"") + c.title + "\""), std::string::npos)
+    EXPECT_NE(prompts.LastMessage().find("«" + std::string(c.title) + "»"), std::string::npos)
         << prompts.LastMessage();
     ASSERT_EQ(chart().SeriesCount(), 2);                                  // no reference
     EXPECT_EQ(Vec(chart().Series(0).Ys()), (std::vector<double>{1, 2}));  // nothing scaled

@@ -1,0 +1,52 @@
+#include "batch/RussianHelp.h"
+
+#include <memory>
+
+namespace varnel {
+
+namespace {
+
+class RussianHelp : public CLI::Formatter {
+ public:
+  RussianHelp() {
+    label("Usage", "Использование");
+    label("OPTIONS", "ПАРАМЕТРЫ");
+    label("Positionals", "Аргументы");
+    label("Options", "Параметры");
+    label("REQUIRED", "(обязательно)");
+    column_width(32);
+  }
+  std::string make_option(const CLI::Option* opt, bool isPositional) const override {
+    const std::string name = "  " + make_option_name(opt, isPositional) + make_option_opts(opt);
+    const std::string desc = make_option_desc(opt);
+    const std::size_t width = DisplayWidth(name);
+    std::string out = name;
+    if (!desc.empty()) {
+      if (width >= column_width_)
+        out += "\n" + std::string(column_width_, ' ');
+      else
+        out += std::string(column_width_ - width, ' ');
+      out += desc;
+    }
+    return out + "\n";
+  }
+};
+
+}  // namespace
+
+std::size_t DisplayWidth(const std::string& text) {
+  std::size_t n = 0;
+  for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+void UseRussianHelp(CLI::App& app, const std::string& helpCommand) {
+  app.formatter(std::make_shared<RussianHelp>());
+  app.option_defaults()->group("Параметры");
+  app.set_help_flag("-h,--help", "показать эту справку и выйти");
+  app.failure_message([helpCommand](const CLI::App*, const CLI::Error& e) {
+    return std::string(e.what()) + "\nПодробнее: " + helpCommand + " --help\n";
+  });
+}
+
+}  // namespace varnel

@@ -1,0 +1,17 @@
+#pragma once
+// The help and the mistakes of varnel-batch's command lines in Russian: the library's own
+// words translated, and the columns of the help aligned by the characters shown on the
+// terminal rather than by bytes (each Cyrillic letter takes two).
+#include <CLI/CLI.hpp>
+#include <string>
+
+namespace varnel {
+
+// Characters on the terminal of a UTF-8 text (its bytes that start a character).
+std::size_t DisplayWidth(const std::string& text);
+
+// Gives `app` the Russian help formatter, the help flag and the group of its options; call it
+// before any option is added. A command-line mistake then points to `helpCommand` --help.
+void UseRussianHelp(CLI::App& app, const std::string& helpCommand);
+
+}  // namespace varnel
