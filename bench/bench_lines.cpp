@@ -69,6 +69,16 @@ size_t PlainSearch(const Campaign& c, size_t distinct = 1000) {
   return found;
 }
 
+// The plain search's core alone: line by line, without the lists it builds.
+size_t BareSearch(const Campaign& c, size_t distinct = 1000) {
+  size_t found = 0;
+  for (size_t k = 0; k < 1000; ++k) {
+    const size_t i = k % distinct;
+    for (double lambda : c.lines.lambdas) found += FindLinePeak(c.x[i], c.y[i], lambda, kTolerance) >= 0;
+  }
+  return found;
+}
+
 size_t Analysed(const Campaign& c, const LineAnalysisOptions& o, size_t distinct = 1000) {
   size_t flagged = 0;
   for (size_t k = 0; k < 1000; ++k) {
@@ -124,24 +134,31 @@ double ThreadSeconds() {
 // The ratio to the plain search measured in turns, so that a machine whose speed drifts
 // (other work on its cores) weighs on both alike: each iteration times the plain search and
 // the analysis once each, in processor time of this thread, and the counter is the ratio of
-// the sums.
+// the sums. The search's core alone (FindLinePeak line by line, without the lists the plain
+// search builds, as the analysis runs it) is timed too, and the ratio to it.
 void BM_RatioToPlainSearch(benchmark::State& state) {
   const Campaign& c = Spectra();
   const LineAnalysisOptions o = Options(static_cast<int>(state.range(0)));
   const auto distinct = static_cast<size_t>(state.range(1));
-  double plain = 0, analysed = 0;
+  double plain = 0, analysed = 0, bare = 0;
   for (auto _ : state) {
     const double t0 = ThreadSeconds();
     benchmark::DoNotOptimize(PlainSearch(c, distinct));
     const double t1 = ThreadSeconds();
     benchmark::DoNotOptimize(Analysed(c, o, distinct));
     const double t2 = ThreadSeconds();
+    benchmark::DoNotOptimize(BareSearch(c, distinct));
+    const double t3 = ThreadSeconds();
     plain += t1 - t0;
     analysed += t2 - t1;
+    bare += t3 - t2;
   }
-  state.counters["plain_ms"] = 1e3 * plain / static_cast<double>(state.iterations());
-  state.counters["analysed_ms"] = 1e3 * analysed / static_cast<double>(state.iterations());
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["plain_ms"] = 1e3 * plain / n;
+  state.counters["analysed_ms"] = 1e3 * analysed / n;
   state.counters["ratio"] = analysed / plain;
+  state.counters["bare_ms"] = 1e3 * bare / n;
+  state.counters["ratio_to_bare"] = analysed / bare;
 }
 // Second argument: 1000 distinct spectra (from memory) or 8 (in the cache).
 BENCHMARK(BM_RatioToPlainSearch)

@@ -35,7 +35,7 @@ std::vector<double> InterpolateOnto(std::span<const double> fromX, std::span<con
 // keeps the cost near one pass over the spectrum whatever the width. A width below two
 // sampling steps, or fewer than 3 points, gives a zero baseline.
 //
-// The same pass gives the spectrum's largest value and its noise (see NoiseEstimate).
+// The noise of the spectrum comes with it (see NoiseEstimate).
 class SpectrumBackground {
  public:
   SpectrumBackground() = default;  // no points: zero baseline, zero noise
@@ -50,20 +50,28 @@ class SpectrumBackground {
   // out[i] = y[i] less the baseline, for the points both hold.
   void SubtractFrom(std::span<const double> y, std::span<double> out) const;
   double Noise() const { return noise_; }
-  double Highest() const { return top_; }
+  // True when the sums of the points it was made from are finite: false when a point is not
+  // a number or infinite (or when the points are so large that a sum overflows).
+  bool SumsFinite() const { return finite_; }
 
  private:
-  // Calls f(from, to, value, slope, centre) for runs of points [from, to) on which the baseline
-  // is value + slope * (i - centre), in order, covering every point once.
+  // Calls f(from, to, value, slope, centre) for the runs of points [from, to) of the first n on
+  // which the baseline is value + slope * (i - centre), in order, covering them once: flat at
+  // the first knot before its centre, from each knot's centre to the next one's on the line
+  // between them, flat at the last knot from its centre on (one flat run when there is one knot).
   template <class F>
-  void ForEachSegment(F f) const;
+  void ForEachRun(size_t n, F f) const;
+  double Slope(size_t b) const;      // from knot b to knot b + 1, per point
+  double LastCentre() const;
+  size_t FirstAfterFirstCentre() const;  // the first point at or after the first knot's centre
+  size_t FirstAfterLastCentre() const;   // and the last one's
 
   size_t n_ = 0;
   size_t block_ = 1;
   double firstCentre_ = 0;
-  std::vector<double> knot_;   // clipped block means
-  std::vector<double> slope_;  // per point, from each knot to the next
-  double noise_ = 0, top_ = 0;
+  std::vector<double> knot_;  // clipped block means
+  double noise_ = 0;
+  bool finite_ = true;
 };
 
 // The automatic baseline at every point: SpectrumBackground(x, y, widthNm).Values().
@@ -78,5 +86,11 @@ std::vector<double> SnipBaseline(std::span<const double> x, std::span<const doub
 // median, so that the blocks crossed by line flanks, far above the median, do not count.
 // Fewer than 5 points give 0.
 double NoiseEstimate(std::span<const double> y);
+
+// The passes over a spectrum (block means, noise, clipping, subtraction) take four values at a
+// time where the processor has AVX2 and two otherwise, adding the same values in the same order:
+// the results are the same to the last bit. false holds them to two at a time, for the test that
+// compares the two; true lets them take four again. Not for use while spectra are analysed.
+void UseWidePasses(bool wide);
 
 }  // namespace varnel

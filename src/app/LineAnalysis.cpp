@@ -23,6 +23,55 @@ Corrected TakeOffDark(std::span<const double> x, std::span<const double> y, cons
   return c;
 }
 
+// Asks the processor for the wavelengths of every line's window, which the search and the
+// checks will read: on a spectrum not yet in the cache, they then come from memory while the
+// baseline's pass reads the intensities, instead of one after another later.
+void PrefetchWindows(std::span<const double> x, std::span<const double> lambdas, double tolerance) {
+  const size_t n = x.size();
+  if (n < 2 || !(x[n - 1] > x[0])) return;
+  const double perPoint = static_cast<double>(n - 1) / (x[n - 1] - x[0]);
+  constexpr size_t kLine = 64 / sizeof(double);  // values per cache line
+  const auto last = static_cast<double>(n - 1);
+  for (double lambda : lambdas) {
+    // The window's points by the mean step, a point either side.
+    const double from = (lambda - tolerance - x[0]) * perPoint - 1, to = (lambda + tolerance - x[0]) * perPoint + 1;
+    if (!(to >= 0 && from <= last)) continue;  // beyond the spectrum, or undefined
+    const auto lo = static_cast<size_t>(std::max(from, 0.0)), hi = static_cast<size_t>(std::min(to, last));
+    for (size_t i = lo; i < hi + kLine; i += kLine) __builtin_prefetch(x.data() + std::min(i, hi));
+  }
+}
+
+// Buffers of the analysis, kept between spectra so that a campaign allocates little per spectrum.
+struct AnalysisBuffers {
+  std::vector<double> net;
+  std::vector<int> peaks;
+  std::vector<LineCheck> checks;
+};
+AnalysisBuffers& Buffers() {
+  thread_local AnalysisBuffers b;
+  return b;
+}
+
+// The lines of a spectrum some of whose samples are not numbers (a damaged container): those
+// take no part in anything, not in the baseline, whose smoothing would carry them to their
+// neighbours, not in a vertex, and never as a peak. The lines of what is left, their points
+// mapped back.
+SpectrumLines AnalyseFiniteSamples(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
+                                   double tolerance, const LineAnalysisOptions& o) {
+  std::vector<double> fx, fy;
+  std::vector<int> index;
+  for (size_t k = 0; k < x.size() && k < y.size(); ++k)
+    if (std::isfinite(x[k]) && std::isfinite(y[k])) {
+      fx.push_back(x[k]);
+      fy.push_back(y[k]);
+      index.push_back(static_cast<int>(k));
+    }
+  SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o);
+  for (LineResult& r : kept.Lines)
+    if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
+  return kept;
+}
+
 }  // namespace
 
 SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
@@ -31,51 +80,40 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   const size_t n = std::min(x.size(), y.size());
   x = x.first(n);
   y = y.first(n);
-  if (!AllSamplesFinite(x, y)) {
-    // Samples that are not numbers (a damaged container) take no part in anything: not in the
-    // baseline, whose smoothing would carry them to their neighbours, not in a vertex, and
-    // never as a peak. The lines of what is left, their points mapped back.
-    std::vector<double> fx, fy;
-    std::vector<int> index;
-    for (size_t k = 0; k < n; ++k)
-      if (std::isfinite(x[k]) && std::isfinite(y[k])) {
-        fx.push_back(x[k]);
-        fy.push_back(y[k]);
-        index.push_back(static_cast<int>(k));
-      }
-    SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o);
-    for (LineResult& r : kept.Lines)
-      if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
-    return kept;
-  }
+  // Samples that are not numbers: the wavelengths looked at here, the intensities by the
+  // baseline's sums (which every intensity goes into anyway) and only then one by one.
+  if (!AllSamplesFinite(x, {})) return AnalyseFiniteSamples(x, y, active, tolerance, o);
   SpectrumLines out;
+  AnalysisBuffers& buffers = Buffers();
+  PrefetchWindows(x, lambdas, tolerance);
 
   // The dark spectrum off, then the automatic baseline of what is left: measured from always
   // (the flags' heights), taken off when chosen.
   Corrected c = TakeOffDark(x, y, o);
   std::span<const double> used = o.HasDark() ? std::span<const double>(c.work) : y;
   const SpectrumBackground background(x, used, o.BaselineWidthNm);
+  if (!background.SumsFinite() && !AllSamplesFinite({}, y)) return AnalyseFiniteSamples(x, y, active, tolerance, o);
   if (o.AutoBaseline) {
-    if (!o.HasDark()) c.work.resize(n);
-    background.SubtractFrom(used, c.work);
-    used = c.work;
+    buffers.net.resize(n);
+    background.SubtractFrom(used, buffers.net);
+    used = std::span<const double>(buffers.net.data(), n);
   }
   out.Noise = background.Noise();
 
-  // The peak of each line, by its place in the range (the search keeps the range's order).
-  std::vector<int> peaks(lambdas.size(), -1);
-  const PeakIndexRec found = FindPeakIndices(x, used, active, tolerance);
-  for (size_t j = 0, i = 0; j < lambdas.size() && i < found.Indices.size(); ++j)
-    if (j < active.lines.size() && active.lines[j] == found.Lines[i]) peaks[j] = found.Indices[i++];
+  // The peak of each line, as the plain search finds it.
+  std::vector<int>& peaks = buffers.peaks;
+  peaks.resize(lambdas.size());
+  for (size_t j = 0; j < lambdas.size(); ++j) peaks[j] = FindLinePeak(x, used, lambdas[j], tolerance);
 
   LineCheckInput in;
   in.x = x;
   in.searched = used;
   in.measured = y;
-  if (!o.HasDark()) in.measuredTop = background.Highest();
   in.level = o.AutoBaseline ? nullptr : &background;
   in.noise = out.Noise;
-  const std::vector<LineCheck> checks = CheckLines(in, peaks, lambdas, tolerance);
+  std::vector<LineCheck>& checks = buffers.checks;
+  checks.resize(lambdas.size());
+  CheckLines(in, peaks, lambdas, tolerance, checks);
 
   out.Lines.resize(lambdas.size());
   for (size_t j = 0; j < lambdas.size(); ++j) {
@@ -91,7 +129,7 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
       continue;
     }
     const auto k = static_cast<size_t>(r.Point);
-    r.Baseline = background.At(k) + (c.dark.empty() ? 0.0 : c.dark[k]);
+    r.Baseline = (o.AutoBaseline ? background.At(k) : checks[j].Level) + (c.dark.empty() ? 0.0 : c.dark[k]);
     if (o.RefinePeaks) {
       const PeakVertex v = GaussianPeakVertex(x, used, r.Point);
       r.X = v.x;

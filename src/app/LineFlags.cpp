@@ -43,6 +43,33 @@ PeakVertex GaussianPeakVertex(std::span<const double> x, std::span<const double>
   return v;
 }
 
+namespace {
+
+// Whether p occurs more than once in the sorted peaks.
+bool SharedIn(const std::vector<int>& sorted, int p) {
+  const auto same = std::equal_range(sorted.begin(), sorted.end(), p);
+  return same.second - same.first > 1;
+}
+
+// Buffers of the checks, kept between spectra.
+struct CheckBuffers {
+  std::vector<int> sorted;
+  std::vector<double> widths;
+};
+CheckBuffers& Buffers() {
+  thread_local CheckBuffers b;
+  return b;
+}
+
+}  // namespace
+
+double LargestValue(std::span<const double> y) {
+  double top = -std::numeric_limits<double>::infinity();
+  for (double v : y)
+    if (v > top) top = v;
+  return y.empty() ? std::numeric_limits<double>::quiet_NaN() : top;
+}
+
 double PeakHalfWidth(std::span<const double> x, std::span<const double> y, int p, double base) {
   const long n = static_cast<long>(std::min(x.size(), y.size()));
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -75,17 +102,36 @@ double PeakHalfWidth(std::span<const double> x, std::span<const double> y, int p
 
 std::vector<LineCheck> CheckLines(const LineCheckInput& in, std::span<const int> peaks,
                                   std::span<const double> lambdas, double tolerance) {
+  std::vector<LineCheck> out(std::min(peaks.size(), lambdas.size()));
+  CheckLines(in, peaks, lambdas, tolerance, out);
+  return out;
+}
+
+void CheckLines(const LineCheckInput& in, std::span<const int> peaks, std::span<const double> lambdas,
+                double tolerance, std::span<LineCheck> out) {
   const size_t n = std::min({in.x.size(), in.measured.size(), in.searched.size()});
   const std::span<const double> x = in.x.first(n), y = in.searched.first(n), measured = in.measured.first(n);
-  const size_t lines = std::min(peaks.size(), lambdas.size());
-  std::vector<LineCheck> out(lines);
+  const size_t lines = std::min({peaks.size(), lambdas.size(), out.size()});
+  // The largest measured value, looked for only when a peak has a flat top that could be it.
   double top = in.measuredTop;
-  if (std::isnan(top) && n > 0) top = *std::max_element(measured.begin(), measured.end());
-  std::vector<int> sorted(peaks.begin(), peaks.begin() + static_cast<long>(lines));
-  std::sort(sorted.begin(), sorted.end());
+  auto highest = [&] {
+    if (std::isnan(top)) top = LargestValue(measured);
+    return top;
+  };
+  // Two lines share a sample when their peaks are equal: next to each other when the peaks
+  // are in order (lines in order of wavelength), else in a sorted copy.
+  CheckBuffers& buffers = Buffers();
+  const std::span<const int> found = peaks.first(lines);
+  const bool inOrder = std::is_sorted(found.begin(), found.end());
+  std::vector<int>& sorted = buffers.sorted;
+  if (!inOrder) {
+    sorted.assign(found.begin(), found.end());
+    std::sort(sorted.begin(), sorted.end());
+  }
 
   for (size_t j = 0; j < lines; ++j) {
     LineCheck& c = out[j];
+    c = LineCheck{};
     const int p = peaks[j];
     if (p < 0 || static_cast<size_t>(p) >= n) {
       c.Flags |= kLineMissing;
@@ -98,11 +144,12 @@ std::vector<LineCheck> CheckLines(const LineCheckInput& in, std::span<const int>
     const bool first = k == 0 || !(x[k - 1] > lo);
     const bool last = k + 1 >= n || !(x[k + 1] < hi);
     if ((first && k > 0 && y[k - 1] > y[k]) || (last && k + 1 < n && y[k + 1] > y[k])) c.Flags |= kLineEdge;
-    const auto same = std::equal_range(sorted.begin(), sorted.end(), p);
-    if (same.second - same.first > 1) c.Flags |= kLineShared;
-    if (measured[k] == top && ((k > 0 && measured[k - 1] == top) || (k + 1 < n && measured[k + 1] == top)))
-      c.Flags |= kLineSaturated;
+    if (inOrder ? (j > 0 && found[j - 1] == p) || (j + 1 < lines && found[j + 1] == p) : SharedIn(sorted, p))
+      c.Flags |= kLineShared;
+    const bool flat = (k > 0 && measured[k - 1] == measured[k]) || (k + 1 < n && measured[k + 1] == measured[k]);
+    if (flat && measured[k] == highest()) c.Flags |= kLineSaturated;
     const double base = in.level ? in.level->At(k) : 0.0;
+    c.Level = base;
     c.Height = y[k] - base;
     if (!(c.Height > kWeakNoises * in.noise)) c.Flags |= kLineWeak;
     // A flank sample is no peak and has no width of its own.
@@ -110,18 +157,18 @@ std::vector<LineCheck> CheckLines(const LineCheckInput& in, std::span<const int>
   }
 
   // Broad against the median width of the peaks that nothing else flags.
-  std::vector<double> widths;
-  for (const LineCheck& c : out)
-    if (c.Flags == 0 && std::isfinite(c.Width)) widths.push_back(c.Width);
+  std::vector<double>& widths = buffers.widths;
+  widths.clear();
+  for (size_t j = 0; j < lines; ++j)
+    if (out[j].Flags == 0 && std::isfinite(out[j].Width)) widths.push_back(out[j].Width);
   if (!widths.empty()) {
     const auto mid = widths.begin() + static_cast<long>(widths.size() / 2);
     std::nth_element(widths.begin(), mid, widths.end());
     double median = *mid;
     if (widths.size() % 2 == 0) median = 0.5 * (median + *std::max_element(widths.begin(), mid));
-    for (LineCheck& c : out)
-      if (std::isfinite(c.Width) && c.Width > kBroadFactor * median) c.Flags |= kLineBroad;
+    for (size_t j = 0; j < lines; ++j)
+      if (std::isfinite(out[j].Width) && out[j].Width > kBroadFactor * median) out[j].Flags |= kLineBroad;
   }
-  return out;
 }
 
 std::string ToleranceAdvice(std::span<const double> x, std::span<const double> lambdas,

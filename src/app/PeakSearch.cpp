@@ -147,12 +147,26 @@ int FindLinePeak(std::span<const double> x, std::span<const double> y, double la
 }
 
 bool AllSamplesFinite(std::span<const double> x, std::span<const double> y) {
-  constexpr double kMax = std::numeric_limits<double>::max();
-  // Branch-free, so that it vectorises: NaN fails every comparison.
-  int bad = 0;
-  for (const double v : x) bad |= static_cast<int>(!(std::fabs(v) <= kMax));
-  for (const double v : y) bad |= static_cast<int>(!(std::fabs(v) <= kMax));
-  return bad == 0;
+  // v - v is 0 for a finite v and NaN for NaN or an infinity, and a sum of such stays 0 until it
+  // meets one that is not: eight values at a time in independent sums, every spectrum passes
+  // through here.
+  auto finite = [](std::span<const double> v) {
+    const double* p = v.data();
+    V2 s0 = {0, 0}, s1 = s0, s2 = s0, s3 = s0;
+    size_t i = 0;
+    for (; i + 8 <= v.size(); i += 8) {
+      const V2 a = Load2(p + i), b = Load2(p + i + 2), c = Load2(p + i + 4), d = Load2(p + i + 6);
+      s0 += a - a;
+      s1 += b - b;
+      s2 += c - c;
+      s3 += d - d;
+    }
+    s0 += s1 + s2 + s3;
+    double sum = s0[0] + s0[1];
+    for (; i < v.size(); ++i) sum += p[i] - p[i];
+    return sum == 0;
+  };
+  return finite(x) && finite(y);
 }
 
 std::vector<LinePeak> FindSpectrumPeaks(std::span<const double> x, std::span<const double> y,

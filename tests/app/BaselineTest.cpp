@@ -2,7 +2,9 @@
 // automatic baseline, and the noise estimate.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -105,6 +107,57 @@ TEST(Baseline, TheNoiseEstimateSeesTheNoiseAndNotTheLines) {
   const Spectrum clean = Lines(0.005, 0.03, 0, [](double) { return 100.0; });
   EXPECT_LT(NoiseEstimate(clean.y), 1.0) << "well-sampled lines alone are no noise";
   EXPECT_EQ(NoiseEstimate(std::vector<double>{1, 2, 3, 4}), 0.0);
+}
+
+// Every value bit for bit, undefined ones too.
+std::vector<std::uint64_t> Bits(const std::vector<double>& v) {
+  std::vector<std::uint64_t> bits;
+  for (double d : v) bits.push_back(std::bit_cast<std::uint64_t>(d));
+  return bits;
+}
+
+TEST(Baseline, FourValuesAtATimeGiveTheSameBitsAsTwo) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the processor has no AVX2: the passes take two values at a time";
+  struct Case {
+    const char* name;
+    double step, width;
+    size_t points;     // of the spectrum, from its start
+    bool undefined;    // a sample without a value (NaN)
+  };
+  // Blocks of 21 points (an odd count: runs with a last point alone), of 4, of 1 (the widest
+  // clipping window in blocks), of 16 for the noise alone (the width below two steps), and
+  // spectra whose length leaves a short last block or no whole noise block.
+  const Case cases[] = {
+      {"CCD spectrum, 1 nm", 0.00288, 1.0, 3648, false}, {"blocks of 4", 0.005, 0.33, 2001, false},
+      {"blocks of 1", 0.005, 0.1, 1999, false},         {"no clipping", 0.005, 0.005, 1000, false},
+      {"a short spectrum", 0.005, 1.0, 37, false},       {"an undefined sample", 0.005, 0.7, 1500, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Spectrum s = Lines(c.step, 0.03, 8, [](double x) { return 100 + 10 * (x - 600); });
+    s.x.resize(std::min(c.points, s.x.size()));
+    s.y.resize(s.x.size());
+    if (c.undefined) s.y[s.y.size() / 2] = std::nan("");
+    struct Results {
+      std::vector<double> at, values, net, noise;
+    };
+    auto run = [&](bool wide) {
+      UseWidePasses(wide);
+      const SpectrumBackground bg(s.x, s.y, c.width);
+      Results r;
+      for (size_t i = 0; i < s.x.size(); ++i) r.at.push_back(bg.At(i));
+      r.values = bg.Values();
+      r.net = s.y;
+      bg.SubtractFrom(r.net);
+      r.noise = {bg.Noise(), NoiseEstimate(s.y)};
+      return r;
+    };
+    const Results two = run(false), four = run(true);
+    EXPECT_EQ(Bits(two.at), Bits(four.at));
+    EXPECT_EQ(Bits(two.values), Bits(four.values));
+    EXPECT_EQ(Bits(two.net), Bits(four.net));
+    EXPECT_EQ(Bits(two.noise), Bits(four.noise));
+  }
 }
 
 }  // namespace

@@ -119,6 +119,28 @@ TEST(LineAnalysis, TheAutomaticBaselineAndTheVertexGiveTheLinesOwnHeightAndPlace
   EXPECT_EQ(BaselineStateText({}, ""), "нет");
 }
 
+TEST(LineAnalysis, WithTheBaselineTakenOffThePeaksAreThoseOfTheIntensitiesTheChartShows) {
+  const Fixture f = WithDark(0.005 / 3);
+  LineAnalysisOptions automatic;
+  automatic.AutoBaseline = true;
+  automatic.BaselineWidthNm = 0.3;
+  LineAnalysisOptions both = automatic;
+  both.DarkX = f.darkX;
+  both.DarkY = f.darkY;
+  for (const auto& [name, o] : {std::pair{"automatic baseline", automatic}, std::pair{"and the dark spectrum", both}}) {
+    SCOPED_TRACE(name);
+    const std::vector<double> net = SearchedIntensities(f.x, f.y, o);
+    const SpectrumLines s = AnalyseSpectrumLines(f.x, f.y, Active(f.centres), 0.01, o);
+    const std::vector<LinePeak> plain = FindSpectrumPeaks(f.x, net, f.centres, 0.01);
+    ASSERT_EQ(plain.size(), s.Lines.size());
+    for (size_t j = 0; j < plain.size(); ++j) {
+      const LineResult& r = s.Lines[j];
+      EXPECT_EQ(r.Point, plain[j].point);
+      EXPECT_EQ(r.Y, net[static_cast<size_t>(r.Point)]) << "to the last bit";
+    }
+  }
+}
+
 TEST(LineAnalysis, SamplesThatAreNotNumbersTakeNoPartUnderAnyOption) {
   // NaN beside a peak (the vertex would use it) and in the stretch the baseline smooths over.
   const Fixture f = WithDark(0.005 / 3);
@@ -157,6 +179,42 @@ TEST(LineAnalysis, SamplesThatAreNotNumbersTakeNoPartUnderAnyOption) {
       EXPECT_EQ(d.Point, index[static_cast<size_t>(alone.Lines[j].Point)]) << j;
       EXPECT_EQ(d.X, alone.Lines[j].X) << j;
       EXPECT_EQ(d.Y, alone.Lines[j].Y) << j;
+    }
+  }
+}
+
+TEST(LineAnalysis, InfiniteSamplesTakeNoPartAndHugeOnesDo) {
+  const Fixture f = WithDark();
+  struct Case {
+    const char* name;
+    bool inX;
+    double value;
+    bool kept;  // the sample stays in the analysis
+  };
+  const Case cases[] = {{"an infinite intensity", false, std::numeric_limits<double>::infinity(), false},
+                        {"a negative infinite intensity", false, -std::numeric_limits<double>::infinity(), false},
+                        {"an infinite wavelength", true, std::numeric_limits<double>::infinity(), false},
+                        {"intensities whose sum overflows", false, 1.7e308, true}};
+  LineAnalysisOptions o;
+  o.AutoBaseline = true;
+  o.BaselineWidthNm = 0.3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> x = f.x, y = f.y;
+    const size_t at = x.size() / 2;  // between the lines at 601.3 and 602.2
+    (c.inX ? x : y)[at] = c.value;
+    if (!c.inX) y[at + 1] = c.value;
+    std::vector<double> fx = x, fy = y;
+    if (!c.kept) {
+      fx.erase(fx.begin() + static_cast<long>(at), fx.begin() + static_cast<long>(at + (c.inX ? 1 : 2)));
+      fy.erase(fy.begin() + static_cast<long>(at), fy.begin() + static_cast<long>(at + (c.inX ? 1 : 2)));
+    }
+    const SpectrumLines got = AnalyseSpectrumLines(x, y, Active(f.centres), 0.01, o);
+    const SpectrumLines want = AnalyseSpectrumLines(fx, fy, Active(f.centres), 0.01, o);
+    for (size_t j = 0; j < got.Lines.size(); ++j) {
+      EXPECT_EQ(got.Lines[j].Y, want.Lines[j].Y) << j;
+      EXPECT_EQ(got.Lines[j].Baseline, want.Lines[j].Baseline) << j;
+      EXPECT_EQ(got.Lines[j].Flags, want.Lines[j].Flags) << j;
     }
   }
 }

@@ -170,6 +170,28 @@ TEST(LineFlags, EachFlagOnTheSpectrumThatShowsItsFault) {
   }
 }
 
+TEST(LineFlags, TheSameWhateverTheOrderOfTheLinesAndWithAnUndefinedSample) {
+  const std::vector<double> x = Grid(0, 6, 0.01);
+  std::vector<double> y = Comb(x, [](double) { return 0.0; });
+  for (double& v : y) v = std::min(v, 480.0);  // lines 1 to 4 saturated
+  y[550] = std::nan("");                         // a sample without a value, far from the lines
+  // Lines 3 and 3.03 share a sample, listed apart.
+  const std::vector<double> lambdas = {3.03, 1, 4, 3, 2};
+  std::vector<int> peaks(lambdas.size(), -1);
+  for (const LinePeak& p : FindSpectrumPeaks(x, y, lambdas, 0.05)) peaks[static_cast<size_t>(p.line)] = p.point;
+  LineCheckInput in;
+  in.x = x;
+  in.searched = y;
+  in.measured = y;
+  in.noise = 1;
+  const std::vector<LineCheck> got = CheckLines(in, peaks, lambdas, 0.05);
+  const std::uint32_t want[] = {kLineShared | kLineSaturated, kLineSaturated, kLineSaturated,
+                                kLineShared | kLineSaturated, kLineSaturated};
+  ASSERT_EQ(got.size(), std::size(want));
+  for (size_t j = 0; j < got.size(); ++j)
+    EXPECT_EQ(LineFlagsText(got[j].Flags), LineFlagsText(want[j])) << "line at " << lambdas[j];
+}
+
 TEST(LineFlags, NamesInTheirOrder) {
   EXPECT_EQ(LineFlagsText(0), "");
   EXPECT_EQ(LineFlagsText(kLineWeak | kLineMissing | kLineShared), "missing shared weak");
