@@ -12,7 +12,7 @@
 # Usage: bench/container_vs_numpy.sh [build-dir] [curves]   (default: build/bench, 10000)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/bench}"
+build="$(realpath -m "${1:-$root/build/bench}")"
 curves="${2:-10000}"
 
 # numpy from Debian; Debian's own interpreter is the one that sees it.

@@ -10,7 +10,7 @@
 # Usage: bench/startup_vs_minimal_qt.sh [build-dir]   (default: build/bench)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/bench}"
+build="$(realpath -m "${1:-$root/build/bench}")"
 
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_BUILD_BENCH=ON >/dev/null
@@ -56,7 +56,9 @@ EOF
 if [ -n "${DISPLAY:-}" ]; then
   run
 else
-  export -f run
-  export work build
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c run
+  # xvfb-run is a POSIX shell script, which drops exported bash functions: run this script
+  # again under it instead.
+  rm -rf "$work"
+  trap - EXIT
+  exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$build"
 fi
