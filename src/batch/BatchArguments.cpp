@@ -140,15 +140,8 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
       "Код возврата: 0 - всё записано; 1 - ошибка, ничего не записано; 2 - неверная командная строка; "
       "3 - записано, но часть файлов или спектров пропущена (--keep-going).");
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    // The library's messages quote the arguments, which may hold anything.
-    std::ostringstream o, m;
-    const int code = app.exit(e, o, m);
-    out << TerminalText(o.str(), true);
-    err << TerminalText(m.str(), true);
-    c.Exit = code == 0 ? kBatchOk : kBatchUsage;
+  if (const std::optional<int> code = ParseOrSay(app, argc, argv, out, err)) {
+    c.Exit = *code == 0 ? kBatchOk : kBatchUsage;
     return c;
   }
   const std::string me = "varnel-batch: ";

@@ -9,6 +9,7 @@
 
 #include "batch/BatchCommand.h"
 #include "text/AtomicWrite.h"
+#include "text/CsvText.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
@@ -38,7 +39,7 @@ std::string Message(const std::exception& e) {
 ProbeBatchResult RunProbeBatch(const ProbeBatchSettings& s, const std::vector<std::string>& files) {
   ProbeBatchResult r;
   r.Provenance.Version = ProgramVersion();
-  r.Provenance.Date = ProbeProvenanceNow();
+  r.Provenance.Date = ProvenanceNow();
   r.Provenance.Settings = s.Probe;
   r.Provenance.Averaged = s.Sweeps == SweepChoice::Averaged;
   for (const std::string& file : files) {
@@ -115,16 +116,8 @@ int ProbeBatchMain(int argc, const char* const* argv, std::ostream& out, std::os
   app.footer(
       "Код возврата: 0 - всё записано; 1 - ошибка, ничего не записано; 2 - неверная командная строка; "
       "3 - записано, но часть записей пропущена (--keep-going).");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    // The library's messages quote the arguments, which may hold anything.
-    std::ostringstream o, m;
-    const int code = app.exit(e, o, m);
-    out << TerminalText(o.str(), true);
-    err << TerminalText(m.str(), true);
-    return code == 0 ? kBatchOk : kBatchUsage;
-  }
+  if (const std::optional<int> code = ParseOrSay(app, argc, argv, out, err))
+    return *code == 0 ? kBatchOk : kBatchUsage;
   const std::string me = "varnel-batch probe: ";
   // File names and messages may hold control characters: never raw to the terminal.
   auto say = [&](const std::string& text) { err << me << TerminalText(text) << "\n"; };

@@ -1,6 +1,9 @@
 #include "batch/RussianHelp.h"
 
 #include <memory>
+#include <sstream>
+
+#include "batch/BatchCommand.h"
 
 namespace varnel {
 
@@ -47,6 +50,20 @@ void UseRussianHelp(CLI::App& app, const std::string& helpCommand) {
   app.failure_message([helpCommand](const CLI::App*, const CLI::Error& e) {
     return std::string(e.what()) + "\nПодробнее: " + helpCommand + " --help\n";
   });
+}
+
+std::optional<int> ParseOrSay(CLI::App& app, int argc, const char* const* argv, std::ostream& out,
+                              std::ostream& err) {
+  try {
+    app.parse(argc, argv);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    std::ostringstream o, m;
+    const int code = app.exit(e, o, m);
+    out << TerminalText(o.str(), true);
+    err << TerminalText(m.str(), true);
+    return code;
+  }
 }
 
 }  // namespace varnel

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -56,16 +55,6 @@ std::string CsvNumber(double v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
-}
-
-std::string CsvField(std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
 }
 
 std::vector<int> FittedLines(std::span<const int> curveLines, const FitTableRow& row) {
@@ -183,15 +172,6 @@ std::string FitTableTsv(std::span<const FitTableRow> rows, char sep, bool exclus
   std::string text = join(FitTableHeader(exclusions));
   for (const FitTableRow& row : rows) text += join(FitTableCells(row, 15, sep, exclusions));
   return text;
-}
-
-std::string ProvenanceNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return buf;
 }
 
 namespace {

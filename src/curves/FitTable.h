@@ -12,6 +12,7 @@
 #include "curves/Coeffs.h"
 #include "curves/GroupFits.h"
 #include "curves/RobustFits.h"
+#include "text/CsvText.h"
 
 namespace varnel {
 
@@ -103,12 +104,6 @@ std::string ProvenanceCsvHeader(const FitProvenance& prov);
 // A number in a CSV file: the shortest text that reads back as the same double, with ".";
 // "" for NaN.
 std::string CsvNumber(double v);
-// A CSV field, quoted when it holds a separator, a quote or a line end.
-std::string CsvField(std::string_view s);
-
-// The current UTC time as FitProvenance::Date holds it.
-std::string ProvenanceNow();
-
 // The provenance of fits made now, by this program: the absolute paths of the line table and
 // the coefficients file, the tolerance, the active line range and the groups, and for each
 // line of the range its wavelength text from `lineValues` (empty beyond them) and its row of

@@ -1,9 +1,9 @@
 #include "iv/ProbeTable.h"
 
 #include <charconv>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "text/CsvText.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -19,16 +19,6 @@ std::string Exact(double v) {
 
 std::string ExactOpt(const std::optional<double>& v) {
   return v ? Exact(*v) : std::string();
-}
-
-std::string CsvField(std::string_view s) {
-  if (s.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(s);
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
 }
 
 std::string TsvField(std::string_view s) {
@@ -70,15 +60,6 @@ std::vector<std::string> ProvenanceLines(const ProbeProvenance& p) {
 }
 
 }  // namespace
-
-std::string ProbeProvenanceNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return buf;
-}
 
 std::vector<std::string> ProbeTableHeader(const std::string& first) {
   return {first,          "Vf (В)",          "σ(Vf) (В)",     "Vp dI/dV (В)",  "Vp пересеч. (В)",

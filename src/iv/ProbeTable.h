@@ -28,8 +28,6 @@ struct ProbeProvenance {
   ProbeSettings Settings;
   bool Averaged = false;  // every rising sweep of a recording averaged
 };
-// The current UTC time in the provenance's layout.
-std::string ProbeProvenanceNow();
 
 // The column captions, units named; the first names the curves ("Кривая") or the recordings
 // ("Файл").

@@ -14,6 +14,7 @@
 #include "batch/BatchCommand.h"
 #include "batch/BatchRun.h"
 #include "support/SpectrsWriter.h"
+#include "RunBatch.h"
 #include "support/TempDir.h"
 #include "text/TextFile.h"
 
@@ -26,23 +27,8 @@ using test::TempDir;
 
 const std::string kExamples = VARNEL_EXAMPLES;
 
-struct Ran {
-  int code = -1;
-  std::string out, err;
-};
-
-Ran Batch(std::initializer_list<std::string> args) {
-  std::vector<std::string> all = {"varnel-batch"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : all) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  Ran r;
-  r.code = BatchMain(static_cast<int>(argv.size()), argv.data(), out, err, false);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using test::Batch;
+using test::Ran;
 
 class BatchCommand : public ::testing::Test {
  protected:

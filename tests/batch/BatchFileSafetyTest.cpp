@@ -24,6 +24,7 @@
 #include "app/PeakSearch.h"
 #include "batch/BatchCommand.h"
 #include "support/SpectrsWriter.h"
+#include "RunBatch.h"
 #include "support/TempDir.h"
 #include "text/AtomicWrite.h"
 #include "text/TextFile.h"
@@ -42,23 +43,8 @@ const std::string kExamples = VARNEL_EXAMPLES;
 constexpr double kLine11 = 309.60;  // the wavelength of line 11 of the example line table
 const char* const kUnchanged = "; ничего не записано: файлы результатов в «out» остались прежними\n";
 
-struct Ran {
-  int code = -1;
-  std::string out, err;
-};
-
-Ran Batch(std::initializer_list<std::string> args) {
-  std::vector<std::string> all = {"varnel-batch"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : all) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  Ran r;
-  r.code = BatchMain(static_cast<int>(argv.size()), argv.data(), out, err, false);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using test::Batch;
+using test::Ran;
 
 // Runs the batch in a child process set up as the program is (its signal handlers), after
 // `prepare`; the child's error stream and exit status come back, or the signal that ended it.

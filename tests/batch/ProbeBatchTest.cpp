@@ -11,6 +11,7 @@
 
 #include "batch/BatchCommand.h"
 #include "iv/ProbeSynth.h"
+#include "RunBatch.h"
 #include "support/TempDir.h"
 #include "text/TextFile.h"
 
@@ -19,23 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Ran {
-  int code = -1;
-  std::string out, err;
-};
-
-Ran Batch(std::initializer_list<std::string> args) {
-  std::vector<std::string> all = {"varnel-batch"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<const char*> argv;
-  for (const std::string& a : all) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  Ran r;
-  r.code = BatchMain(static_cast<int>(argv.size()), argv.data(), out, err, false);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using test::Batch;
+using test::Ran;
 
 std::vector<std::string> DataLines(const std::string& text) {
   std::vector<std::string> out;

@@ -19,6 +19,7 @@
 #include "platform/Chart.h"
 #include "platform/Commands.h"
 #include "platform/StatusBar.h"
+#include "text/CsvText.h"
 #include "text/NumberText.h"
 #include "text/Version.h"
 
@@ -56,7 +57,7 @@ void TFrmVAH::BuildProbeParts() {
   ProbeTable->Provenance = [this] {
     ProbeProvenance p;
     p.Version = ProgramVersion();
-    p.Date = ProbeProvenanceNow();
+    p.Date = ProvenanceNow();
     p.Settings.AreaM2 = Probe.AreaM2;
     p.Settings.IonMassU = Probe.IonMassU;
     p.Settings.Window = Probe.Window;

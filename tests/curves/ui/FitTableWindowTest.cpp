@@ -150,7 +150,9 @@ TEST_F(FitTableWindow, TheTableSharesTheWindowWithTheChartAndScrolls) {
     // The table shows its header and rows and scrolls through the rest.
     QTableWidget& grid = *w.FitTable->GridFits;
     EXPECT_GE(grid.viewport()->height(), grid.verticalHeader()->defaultSectionSize());
-    if (size.height() == 400) EXPECT_GT(grid.verticalScrollBar()->maximum(), 0);
+    if (size.height() == 400) {
+      EXPECT_GT(grid.verticalScrollBar()->maximum(), 0);
+    }
   }
 }
 
