@@ -388,10 +388,27 @@ void Eedf(const Grid& g, const ProbeSettings& s, ProbeResult& r) {
   const int used = std::min(half, static_cast<int>((ie.size() - 1) / 2));
   r.WindowEedf = 2 * used + 1;
   r.WindowEedfVolts = r.WindowEedf * g.cell;
+  // The energy axis starts where the second derivative, coming down from the knee, turns
+  // positive. A real knee is rounded: between that point and the intersection the current
+  // already bends over into saturation, d2I/dV2 < 0 there is no part of the distribution, and
+  // counted in it would shift the mean energy up by several Te. For a sharp knee the second
+  // derivative stays positive up to the intersection, which is then the origin.
+  std::size_t top = kEnd;
+  double origin = vp;
+  if (!(d2[kEnd - kStart] > 0)) {
+    std::size_t c = kEnd;
+    while (c > kStart && !(d2[c - kStart] > 0)) --c;
+    if (d2[c - kStart] > 0) {
+      const double a = d2[c - kStart], b = d2[c + 1 - kStart];
+      top = c;
+      origin = g.Centre(c) + g.cell * a / (a - b);
+    }
+  }
+  r.EedfOrigin = origin;
   const double e = kElementaryCharge;
   const double coef = s.AreaM2 > 0 ? 2.0 / (e * e * s.AreaM2) : 0.0;
-  for (std::size_t c = kEnd + 1; c-- > kStart;) {
-    const double eps = vp - g.Centre(c);
+  for (std::size_t c = top + 1; c-- > kStart;) {
+    const double eps = origin - g.Centre(c);
     if (eps < 0) continue;
     if (g.Centre(c) < r.Vf) break;
     const double root = std::sqrt(2 * kElectronMass * e * eps);

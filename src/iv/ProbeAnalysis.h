@@ -40,7 +40,9 @@
 //  8. EEDF: the second derivative of the electron current below the plasma potential of the
 //     intersection (cubic Savitzky-Golay, window 1 Te; points within half a window of the end
 //     take the cubic of the last whole window, so the knee does not leak in), on
-//     eps = Vp - V from 0 to Vp - Vf: f(eps) = (2 / (e^2 A)) sqrt(2 m_e e eps) d2I/dV2. Its mean
+//     eps = V0 - V from 0 to V0 - Vf: f(eps) = (2 / (e^2 A)) sqrt(2 m_e e eps) d2I/dV2, where V0
+//     is the intersection, or the zero of d2I/dV2 below it when the knee is rounded (d2I/dV2
+//     turns negative before the intersection: that part is saturation, not distribution). Its mean
 //     energy over that range gives the temperature of the Maxwellian that has the same mean
 //     energy over the same range (2/3 of the mean energy when the range is long).
 // The automatic windows follow Te and the sampling: 0.2 Te (dI/dV) and 1 Te (EEDF) turned into
@@ -120,8 +122,11 @@ struct ProbeResult {
   int WindowDeriv = 0, WindowEedf = 0;  // cells
   double WindowDerivVolts = 0, WindowEedfVolts = 0;
 
-  // The EEDF on eps = VpCross - V (eV, ascending): per unit density (1/eV, integral 1 over the
-  // range) and, with the probe area, absolute (m^-3 eV^-1).
+  // The EEDF on eps = EedfOrigin - V (eV, ascending): per unit density (1/eV, integral 1 over
+  // the range) and, with the probe area, absolute (m^-3 eV^-1). The origin is the plasma
+  // potential of the intersection, or below it where the second derivative turns negative
+  // before it (a rounded knee).
+  double EedfOrigin = 0;
   std::vector<double> EedfEnergy, EedfNorm, EedfAbs;
   double EedfMeanEnergy = 0;
   // The temperature of the Maxwellian with the same mean energy over the same range; none when

@@ -187,8 +187,9 @@ std::string EedfCsv(const ProbeProvenance& prov, const std::string& source, cons
   line("# Varnel Utility " + prov.Version);
   line("# Дата: " + prov.Date);
   line("# Кривая: " + source);
-  line("# ФРЭЭ по Дрювестейну: ε = Vp - V, Vp = " + Exact(r.VpCross) + " В (пересечение прямых); окно " +
-       Exact(r.WindowEedfVolts) + " В");
+  line("# ФРЭЭ по Дрювестейну: ε = V0 - V, V0 = " + Exact(r.EedfOrigin) +
+       " В (пересечение прямых или, если колено скруглено, ноль второй производной ниже него; Vp пересечения = " +
+       Exact(r.VpCross) + " В); окно " + Exact(r.WindowEedfVolts) + " В");
   line("# Средняя энергия: " + (r.EedfEnergy.empty() ? std::string() : Exact(r.EedfMeanEnergy)) +
        " эВ; Te по средней энергии: " + ExactOpt(r.TeEedf) + " эВ");
   const bool abs = !r.EedfAbs.empty();

@@ -104,7 +104,7 @@ class ScriptedPrompts : public Prompts {
   struct FileAnswer {
     std::string path;
     int filterIndex = 1;
-    std::vector<std::string> more;  // further files chosen in a dialog that takes several
+    std::vector<std::string> more = {};  // further files chosen in a dialog that takes several
   };
 
   ScriptedPrompts() { Install(this); }

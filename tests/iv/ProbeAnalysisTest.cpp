@@ -218,6 +218,37 @@ TEST(ProbeAnalysis, TheEedfIsTheMaxwellianOnItsEnergyAxis) {
   EXPECT_NEAR(r.EedfMeanEnergy, 1.5 * p.Te, 0.1 * p.Te);  // less than 3/2 Te: the range ends at Vf
 }
 
+// A knee rounded as by a plasma potential that wanders during the sweep (Gaussian, rms 0.2 Te):
+// d2I/dV2 turns negative below the intersection of the two lines, and the energy axis starts at
+// its zero instead. Counted from the intersection, the negative lobe at small energies took
+// from the normalisation and put the temperature of the mean energy 30% high; from the zero it
+// is 11% high, the part of the distribution blurred into the knee being lost.
+TEST(ProbeAnalysis, ARoundedKneeStartsTheEedfWhereTheSecondDerivativeTurnsPositive) {
+  SynthProbe p;
+  p.Te = 3;
+  const double jitter = 0.2 * p.Te;
+  std::vector<double> v, i;
+  const double from = p.Vp - p.BelowTe * p.Te, to = p.Vp + p.AboveTe * p.Te;
+  for (int k = 0; k < 5000; ++k) {
+    const double x = from + (to - from) * k / 4999.0;
+    double sum = 0, weights = 0;
+    for (int j = -40; j <= 40; ++j) {
+      const double d = j * 0.1 * jitter, w = std::exp(-0.5 * 0.01 * j * j);
+      sum += w * SynthCurrent(p, x - d);
+      weights += w;
+    }
+    v.push_back(x);
+    i.push_back(sum / weights);
+  }
+  const ProbeResult r = AnalyseProbe(v, i, SettingsFor(p));
+  ASSERT_TRUE(r.TeEedf);
+  EXPECT_LT(r.EedfOrigin, r.VpCross - 0.1 * p.Te);
+  EXPECT_GT(r.EedfOrigin, r.VpDeriv - 0.5 * p.Te);
+  EXPECT_NEAR(*r.TeEedf, p.Te, 0.15 * p.Te);
+  const auto [low, high] = std::minmax_element(r.EedfNorm.begin(), r.EedfNorm.end());
+  EXPECT_GE(*low, -0.01 * *high);
+}
+
 // ---- the exponential region --------------------------------------------------------------
 
 TEST(ProbeAnalysis, TheRegionRunsFromTwiceTheIonCurrentToHalfTeBelowTheKnee) {
@@ -455,6 +486,11 @@ TEST(ProbeAnalysis, OnThePace2015SweepItAgreesWithPlasmaPy) {
   EXPECT_NEAR(r.Te, kPlasmaPyTe, 0.05 * kPlasmaPyTe);
   EXPECT_NEAR(r.Vf, kPlasmaPyVfLinear, 0.2);
   EXPECT_EQ(r.Cells, 161u);  // the digitiser's 161 voltages, each averaged
+  // Its knee is rounded: the EEDF starts below the intersection, and its temperature is that of
+  // the slope within 5% (8.15 eV when it started at the intersection).
+  EXPECT_LT(r.EedfOrigin, r.VpCross);
+  ASSERT_TRUE(r.TeEedf);
+  EXPECT_NEAR(*r.TeEedf, r.Te, 0.05 * r.Te);
 }
 
 }  // namespace

@@ -136,7 +136,9 @@ TEST(ChartLegend, EntriesShowTheirWholeTitlesSideBySideAndLongOnesShortenedInThe
       const QString title = QString::fromStdString(titles[i]);
       EXPECT_EQ(legend.item(static_cast<int>(i))->toolTip(), title);
       // An entry that is not as wide as the legend has room for its whole title.
-      if (boxes[i].width() < view.width() - 40) EXPECT_GT(boxes[i].width(), fm.horizontalAdvance(title) + 20);
+      if (boxes[i].width() < view.width() - 40) {
+        EXPECT_GT(boxes[i].width(), fm.horizontalAdvance(title) + 20);
+      }
     }
   }
 }

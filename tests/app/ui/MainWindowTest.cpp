@@ -298,7 +298,9 @@ TEST_F(MainWindow, ACampaignOfSpectraGetsThePaletteRoundAndRound) {
     // The palette once, then round again past its red: no spectrum gets a random colour.
     EXPECT_EQ(c, Chart::PaletteColor(i < n ? i : 1 + (i - 1) % (n - 1)));
     // Neighbours in the legend are told apart.
-    if (i > 0) EXPECT_NE(c, chart().Series(i - 1).Color());
+    if (i > 0) {
+      EXPECT_NE(c, chart().Series(i - 1).Color());
+    }
   }
 }
 
