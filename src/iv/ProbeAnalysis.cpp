@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 
+#include "iv/ProbeGrid.h"
 #include "iv/savgol.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
@@ -15,9 +16,11 @@ namespace varnel {
 
 namespace {
 
-const char* const kTooFew = "Слишком мало точек для анализа зонда: ";
-const char* const kNotFinite = "В кривой есть значения, которые не являются числами: анализ зонда невозможен";
-const char* const kFlatVoltage = "Напряжение зонда не меняется: анализ зонда невозможен";
+using probe::BinSweep;
+using probe::Grid;
+using probe::kNotProbe;
+using probe::kTooFew;
+
 const char* const kNoZero =
     "Ток зонда не переходит через ноль снизу вверх: плавающий потенциал не определяется";
 const char* const kNoRiseAtVf =
@@ -29,8 +32,6 @@ const char* const kIonNotNegative =
 const char* const kNoExp = "Нет экспоненциального участка: ";
 const char* const kNoSat =
     "Нет области электронного насыщения: выше потенциала плазмы слишком мало точек";
-const char* const kNotProbe =
-    "Кривая не похожа на зондовую характеристику: аппроксимации дают значения вне пределов чисел";
 const char* const kNoKnee =
     "Нет излома электронного тока: прямые экспоненциального участка и насыщения не пересекаются";
 
@@ -48,85 +49,6 @@ constexpr double kSatStartTe = 1.0;       // the saturation fit starts this far 
 constexpr double kDerivWindowTe = 0.2;    // automatic window of dI/dV
 constexpr double kEedfWindowTe = 1.0;     // automatic window of the EEDF
 
-// The samples averaged into voltage cells.
-struct Grid {
-  double vmin = 0, vmax = 0, cell = 0;
-  std::size_t samples = 0;
-  std::vector<double> v, i, w;  // cells holding samples: mean voltage, mean current, count
-  std::vector<std::size_t> index;  // the cell number of each
-  // The uniform curve from the first to the last cell holding samples, empty cells filled in
-  // linearly: value k lies at Centre(first + k).
-  std::size_t first = 0;
-  std::vector<double> u;
-  double Centre(std::size_t k) const { return vmin + (static_cast<double>(k) + 0.5) * cell; }
-  // The cell of voltage x, clamped to the grid.
-  std::size_t CellOf(double x) const {
-    const double k = std::floor((x - vmin) / cell);
-    if (!(k > 0)) return 0;
-    const std::size_t last = index.back();
-    return std::min(static_cast<std::size_t>(k), last);
-  }
-  double MeanCount() const { return static_cast<double>(samples) / static_cast<double>(v.size()); }
-  std::size_t CellCount() const { return static_cast<std::size_t>(std::lround((vmax - vmin) / cell)); }
-};
-
-void CheckFiniteAll(std::span<const double> a) {
-  for (double x : a)
-    if (!std::isfinite(x)) throw EProbeError(kNotFinite);
-}
-
-Grid BinSweep(std::span<const double> v, std::span<const double> i) {
-  if (v.size() != i.size()) throw EArgumentError("The voltage and current arrays differ in length");
-  const std::size_t n = v.size();
-  if (n < kProbeMinSamples)
-    throw EProbeError(kTooFew + FormatInteger(static_cast<long long>(n)) + " (нужно не меньше " +
-                      FormatInteger(static_cast<long long>(kProbeMinSamples)) + ")");
-  CheckFiniteAll(v);
-  CheckFiniteAll(i);
-  Grid g;
-  g.samples = n;
-  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  g.vmin = *lo;
-  g.vmax = *hi;
-  if (!(g.vmax > g.vmin)) throw EProbeError(kFlatVoltage);
-  if (!std::isfinite(g.vmax - g.vmin)) throw EProbeError(kNotProbe);
-  const std::size_t m = std::min(n, kProbeMaxCells);
-  g.cell = (g.vmax - g.vmin) / static_cast<double>(m);
-  std::vector<double> sv(m), si(m), cnt(m);
-  const double scale = static_cast<double>(m) / (g.vmax - g.vmin);
-  for (std::size_t k = 0; k < n; ++k) {
-    std::size_t c = static_cast<std::size_t>((v[k] - g.vmin) * scale);
-    if (c >= m) c = m - 1;
-    sv[c] += v[k];
-    si[c] += i[k];
-    cnt[c] += 1;
-  }
-  for (std::size_t c = 0; c < m; ++c)
-    if (cnt[c] > 0) {
-      g.v.push_back(sv[c] / cnt[c]);
-      g.i.push_back(si[c] / cnt[c]);
-      g.w.push_back(cnt[c]);
-      g.index.push_back(c);
-    }
-  if (g.v.size() < kProbeMinSamples)
-    throw EProbeError(kTooFew + FormatInteger(static_cast<long long>(g.v.size())) +
-                      " различных напряжений (нужно не меньше " +
-                      FormatInteger(static_cast<long long>(kProbeMinSamples)) + ")");
-  // The uniform curve interpolates the cells' mean points at the cell centres: a cell's mean
-  // voltage may lie anywhere in it, and taking its current for the centre would add the
-  // slope times that offset to the noise.
-  g.first = g.index.front();
-  g.u.assign(g.index.back() - g.first + 1, 0.0);
-  std::size_t j = 0;
-  for (std::size_t c = 0; c < g.u.size(); ++c) {
-    const double x = g.Centre(g.first + c);
-    while (j + 2 < g.v.size() && g.v[j + 1] <= x) ++j;
-    const double x0 = g.v[j], x1 = g.v[j + 1];
-    const double t = std::clamp((x - x0) / (x1 - x0), 0.0, 1.0);
-    g.u[c] = g.i[j] + (g.i[j + 1] - g.i[j]) * t;
-  }
-  return g;
-}
 
 // Weighted least-squares line over points (x, y, w), centred at the weighted mean of x.
 ProbeLine FitLine(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& w) {
