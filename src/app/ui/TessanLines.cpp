@@ -277,9 +277,8 @@ void TFrmMAIN::NLinesCsvClick() {
       const std::vector<LineResult>* lines = LinesOfSeries(s.Tag());
       if (s.Tag() != rec.SeriesTag || !lines) continue;
       LinesFileSpectrum f{s.Title(), *lines, {}, {}};
-      CurvePeaks peaks = SeriesPeaks(s, rec);
-      if (ws.LineOptions.Subtracts()) std::erase_if(peaks.points, [](const PeakPos& p) { return !(p.y > 0); });
-      const GroupLines used = FittedGroupLines(peaks, ws.RangeFirst, ws.FirstK, table, groups, exclusions);
+      const GroupLines used = FittedGroupLines(SeriesPeaks(s, rec), ws.RangeFirst, ws.FirstK, table, groups,
+                                               exclusions, ws.LineOptions.Subtracts());
       f.FittedCold = used.Cold;
       f.FittedHot = used.Hot;
       spectra.push_back(std::move(f));

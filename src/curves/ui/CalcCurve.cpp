@@ -152,16 +152,7 @@ bool TFrmCurves::RecalcTemperarureCurves() {
   int number = 0;
   for (const CurvePeaks& e : ws_.CurvePeaksList) {
     ++number;
-    // With a baseline taken off, a line sunk in the noise can come out at or below zero: it
-    // has no logarithm and so no point.
-    CurvePeaks kept;
-    const CurvePeaks* peaks = &e;
-    if (ws_.LineOptions.Subtracts()) {
-      kept = e;
-      std::erase_if(kept.points, [](const PeakPos& p) { return !(p.y > 0); });
-      peaks = &kept;
-    }
-    TemperatureCurve curve = CurvePoints(*peaks, ws_.RangeFirst, ws_.FirstK, table);
+    TemperatureCurve curve = CurvePoints(e, ws_.RangeFirst, ws_.FirstK, table, ws_.LineOptions.Subtracts());
     ChartSeries& s = chart.AddSeries(SeriesKind::Line, e.Title);
     s.SetColor(QColor(static_cast<QRgb>(e.color)));
     s.SetPointerVisible(true);
