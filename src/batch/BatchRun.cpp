@@ -133,12 +133,6 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
   return out;
 }
 
-std::string AbsoluteDarkPath(const std::string& path) {
-  std::error_code ec;
-  const fs::path p = fs::absolute(path, ec);
-  return ec ? path : p.lexically_normal().string();
-}
-
 // The dark spectrum: a spectrum text file, its points put in ascending wavelength.
 void ReadDark(const std::string& file, LineAnalysisOptions& o) {
   if (!FileExists(file)) throw BatchError(file + ": темновой спектр не найден");
@@ -181,10 +175,7 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
   if (!s.DarkFile.empty()) ReadDark(s.DarkFile, s.Lines);
 
   prov = MakeFitProvenance(s.LineTable, s.CoeffsFile, s.Tolerance, s.RangeFirst, s.RangeLast, s.Groups,
-                           values, &setup.coeffs);
-  if (s.Lines.Subtracts()) prov.Baseline = BaselineStateText(s.Lines, AbsoluteDarkPath(s.DarkFile));
-  prov.RefinePeaks = s.Lines.RefinePeaks;
-  prov.Exclusions = s.Exclusions;
+                           values, &setup.coeffs, s.Lines, s.DarkFile, s.Exclusions);
   return setup;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "text/NumberText.h"
+#include "text/Paths.h"
 #include "text/Version.h"
 
 namespace varnel {
@@ -180,17 +181,11 @@ std::string FitTableTsv(std::span<const FitTableRow> rows, char sep, bool exclus
   return text;
 }
 
-namespace {
-std::string AbsolutePath(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::absolute(path, ec);
-  return ec ? path : p.lexically_normal().string();
-}
-}  // namespace
-
 FitProvenance MakeFitProvenance(const std::string& lineTableFile, const std::string& coeffsFile,
                                 double tolerance, int rangeFirst, int rangeLast, const GroupRanges& groups,
-                                const std::vector<std::string>& lineValues, const TCoeffTable* coeffs) {
+                                const std::vector<std::string>& lineValues, const TCoeffTable* coeffs,
+                                const LineAnalysisOptions& lineOptions, const std::string& darkFile,
+                                const FitExclusionOptions& exclusions) {
   FitProvenance p;
   p.Version = ProgramVersion();
   p.Date = ProvenanceNow();
@@ -207,7 +202,17 @@ FitProvenance MakeFitProvenance(const std::string& lineTableFile, const std::str
     if (coeffs && j >= 1 && j <= coeffs->CoeffCount()) l.Coeff = coeffs->Coeffs[static_cast<size_t>(j - 1)];
     p.Lines.push_back(std::move(l));
   }
+  if (lineOptions.Subtracts()) p.Baseline = BaselineStateText(lineOptions, AbsolutePath(darkFile));
+  p.RefinePeaks = lineOptions.RefinePeaks;
+  p.Exclusions = exclusions;
   return p;
+}
+
+FitProvenance WorkspaceFitProvenance(const Workspace& ws, const GroupRanges& groups,
+                                     const FitExclusionOptions& exclusions, const std::vector<std::string>& lineValues,
+                                     const TCoeffTable* coeffs) {
+  return MakeFitProvenance("TableValues.txt", kCoeffsFile, ws.PeakTolerance, ws.RangeFirst, ws.RangeLast, groups,
+                           lineValues, coeffs, ws.LineOptions, ws.DarkFile, exclusions);
 }
 
 std::string ProvenanceCsvHeader(const FitProvenance& prov) {

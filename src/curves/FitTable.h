@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Workspace.h"
 #include "charttools/FitStats.h"
 #include "curves/Coeffs.h"
 #include "curves/GroupFits.h"
@@ -107,12 +108,20 @@ std::string ProvenanceCsvHeader(const FitProvenance& prov);
 // "" for NaN.
 std::string CsvNumber(double v);
 // The provenance of fits made now, by this program: the absolute paths of the line table and
-// the coefficients file, the tolerance, the active line range and the groups, and for each
-// line of the range its wavelength text from `lineValues` (empty beyond them) and its row of
-// `coeffs` (zeros beyond it, or without a table).
+// the coefficients file, the tolerance, the active line range and the groups, for each line
+// of the range its wavelength text from `lineValues` (empty beyond them) and its row of
+// `coeffs` (zeros beyond it, or without a table), and the line options (the dark spectrum
+// named by the absolute path of `darkFile`) and the exclusions.
 FitProvenance MakeFitProvenance(const std::string& lineTableFile, const std::string& coeffsFile,
                                 double tolerance, int rangeFirst, int rangeLast, const GroupRanges& groups,
-                                const std::vector<std::string>& lineValues, const TCoeffTable* coeffs);
+                                const std::vector<std::string>& lineValues, const TCoeffTable* coeffs,
+                                const LineAnalysisOptions& lineOptions, const std::string& darkFile,
+                                const FitExclusionOptions& exclusions);
+// The same for the windows' workspace: "TableValues.txt" and "Coeffs.txt" of the working
+// folder, its tolerance, range and line options, the curves window's groups and exclusions.
+FitProvenance WorkspaceFitProvenance(const Workspace& ws, const GroupRanges& groups,
+                                     const FitExclusionOptions& exclusions, const std::vector<std::string>& lineValues,
+                                     const TCoeffTable* coeffs);
 
 // The CSV file, UTF-8 with CR LF: "#" lines of provenance, the header, one line per row.
 // Numbers with "." and up to 17 significant digits (enough to read back the same double);

@@ -6,12 +6,14 @@
 #include <QPainter>
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "app/LineTableFile.h"
 #include "app/ui/LineTable.h"
 #include "app/ui/Tessan.h"
 #include "curves/LinesFile.h"
 #include "curves/ui/CalcCurve.h"
+#include "curves/ui/Settings.h"
 #include "platform/Chart.h"
 #include "platform/Commands.h"
 #include "platform/StatusBar.h"
@@ -264,18 +266,22 @@ void TFrmMAIN::NLinesCsvClick() {
     return;
   }
   // The spectra of the peaks list, in its order, with their lines and what the group fits
-  // of the curves window (its ranges and exclusions) use of them.
-  const FitProvenance prov = FrmCurves ? FrmCurves->Provenance() : FitProvenance{};
+  // of the curves window (its ranges and exclusions, the first ones while it is not made)
+  // use of them.
+  const TFrmCurves* curves = FrmCurves.Made();
+  const GroupRanges groups = curves ? curves->Ranges : GroupRanges{};
+  const FitExclusionOptions exclusions = curves ? curves->Exclusions : FitExclusionOptions{};
   static const TCoeffTable kNoTable{};
-  const TCoeffTable& table = FrmCurves && FrmCurves->CoeffTable ? *FrmCurves->CoeffTable : kNoTable;
-  const GroupRanges groups = FrmCurves ? FrmCurves->Ranges : GroupRanges{};
-  const FitExclusionOptions exclusions = FrmCurves ? FrmCurves->Exclusions : FitExclusionOptions{};
+  const TCoeffTable& table = FrmSettings.Made() ? FrmSettings.Made()->Table : kNoTable;
+  const FitProvenance prov = WorkspaceFitProvenance(ws, groups, exclusions, ValueListSpectr->Values(), &table);
+  std::unordered_map<int, int> seriesOfTag;  // chart index of each tag
+  for (int i = 0; i < ChartOut->SeriesCount(); ++i) seriesOfTag.emplace(ChartOut->Series(i).Tag(), i);
   std::vector<LinesFileSpectrum> spectra;
-  for (const PeakIndexRec& rec : ws.PeakIndexList)
-    for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
-      const ChartSeries& s = ChartOut->Series(i);
-      const std::vector<LineResult>* lines = LinesOfSeries(s.Tag());
-      if (s.Tag() != rec.SeriesTag || !lines) continue;
+  for (const PeakIndexRec& rec : ws.PeakIndexList) {
+    const auto it = seriesOfTag.find(rec.SeriesTag);
+    if (it == seriesOfTag.end()) continue;
+    const ChartSeries& s = ChartOut->Series(it->second);
+    if (const std::vector<LineResult>* lines = LinesOfSeries(s.Tag())) {
       LinesFileSpectrum f{s.Title(), *lines, {}, {}};
       const GroupLines used = FittedGroupLines(SeriesPeaks(s, rec), ws.RangeFirst, ws.FirstK, table, groups,
                                                exclusions, ws.LineOptions.Subtracts());
@@ -283,6 +289,7 @@ void TFrmMAIN::NLinesCsvClick() {
       f.FittedHot = used.Hot;
       spectra.push_back(std::move(f));
     }
+  }
   WriteFileAtomic(Dialogs.SaveDataDialog.fileName, LinesCsv(prov, spectra));
 }
 

@@ -370,12 +370,7 @@ void TFrmCurves::FitsChanged() {
 
 FitProvenance TFrmCurves::Provenance() const {
   const std::vector<std::string> values = LineTableValues ? LineTableValues() : std::vector<std::string>{};
-  FitProvenance p = MakeFitProvenance("TableValues.txt", kCoeffsFile, ws_.PeakTolerance, ws_.RangeFirst,
-                                      ws_.RangeLast, Ranges, values, CoeffTable);
-  if (ws_.LineOptions.Subtracts()) p.Baseline = BaselineStateText(ws_.LineOptions, ws_.DarkFile);
-  p.RefinePeaks = ws_.LineOptions.RefinePeaks;
-  p.Exclusions = Exclusions;
-  return p;
+  return WorkspaceFitProvenance(ws_, Ranges, Exclusions, values, CoeffTable);
 }
 
 void TFrmCurves::N13Click() {
