@@ -457,9 +457,7 @@ void TFrmMAIN::ChartOutClickSeries(int seriesIndex, int, Qt::MouseButton button)
 
 std::string TFrmMAIN::OnGetMarkText(const ChartSeries& series, int valueIndex) const {
   bool peak = false;
-  ws.PeakIndexList.ForEachOfTag(series.Tag(), [&](const PeakIndexRec& rec) {
-    peak = peak || std::find(rec.Indices.begin(), rec.Indices.end(), valueIndex) != rec.Indices.end();
-  });
+  ForEachLineAt(series.Tag(), valueIndex, [&](int) { peak = true; });
   if (!peak) return {};
   return FormatGeneral(static_cast<double>(RoundToInteger(PeakValueAt(series, valueIndex))), 15, 0);
 }

@@ -2,6 +2,7 @@
 // The main window: spectra chart, line table, statistics grid, status bar and menus, and
 // the workspace state they share.
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -181,6 +182,11 @@ class TFrmMAIN : public QMainWindow {
   // The lines of the last search of a series (by tag): peak, baseline, flags; nullptr when
   // the series was not searched.
   const std::vector<LineResult>* LinesOfSeries(int tag) const;
+  // The result of line `line` in the last search of a series (by tag); nullptr when none.
+  const LineResult* LineOfSeries(int tag, int line) const;
+  // Calls f(line) for every line whose peak label stands at point `valueIndex` of the series
+  // with this tag (two lines may share a peak).
+  void ForEachLineAt(int tag, int valueIndex, const std::function<void(int)>& f) const;
   // The flags of the peak label of series `series` at point `valueIndex` (0: none or no label).
   std::uint32_t MarkFlags(const ChartSeries& series, int valueIndex) const;
   // The tooltip of the label under the mouse: its line and flags; "" when none is there or

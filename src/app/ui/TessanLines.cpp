@@ -136,6 +136,20 @@ const std::vector<LineResult>* TFrmMAIN::LinesOfSeries(int tag) const {
   return it == seriesLines_.end() ? nullptr : &it->second.lines;
 }
 
+const LineResult* TFrmMAIN::LineOfSeries(int tag, int line) const {
+  if (const std::vector<LineResult>* lines = LinesOfSeries(tag))
+    for (const LineResult& r : *lines)
+      if (r.Line == line) return &r;
+  return nullptr;
+}
+
+void TFrmMAIN::ForEachLineAt(int tag, int valueIndex, const std::function<void(int)>& f) const {
+  ws.PeakIndexList.ForEachOfTag(tag, [&](const PeakIndexRec& rec) {
+    for (size_t j = 0; j < rec.Indices.size(); ++j)
+      if (rec.Indices[j] == valueIndex) f(rec.Lines[j]);
+  });
+}
+
 PeakVertex TFrmMAIN::PeakAt(const ChartSeries& series, int k) const {
   const auto it = seriesLines_.find(series.Tag());
   const bool searchedKept = it != seriesLines_.end() && it->second.searched.size() == static_cast<size_t>(series.Count());
@@ -152,22 +166,15 @@ CurvePeaks TFrmMAIN::SeriesPeaks(const ChartSeries& s, const PeakIndexRec& rec) 
     cp.points.push_back({v.x, v.y, rec.Lines[j]});
   }
   // Each peak carries its line's flags.
-  if (const std::vector<LineResult>* lines = LinesOfSeries(s.Tag()))
-    for (PeakPos& p : cp.points)
-      for (const LineResult& r : *lines)
-        if (r.Line == p.line) p.flags = r.Flags;
+  for (PeakPos& p : cp.points)
+    if (const LineResult* r = LineOfSeries(s.Tag(), p.line)) p.flags = r->Flags;
   return cp;
 }
 
 std::uint32_t TFrmMAIN::MarkFlags(const ChartSeries& series, int valueIndex) const {
-  const std::vector<LineResult>* lines = LinesOfSeries(series.Tag());
-  if (!lines) return 0;
   std::uint32_t flags = 0;
-  ws.PeakIndexList.ForEachOfTag(series.Tag(), [&](const PeakIndexRec& rec) {
-    for (size_t j = 0; j < rec.Indices.size(); ++j)
-      if (rec.Indices[j] == valueIndex)
-        for (const LineResult& r : *lines)
-          if (r.Line == rec.Lines[j]) flags |= r.Flags;
+  ForEachLineAt(series.Tag(), valueIndex, [&](int line) {
+    if (const LineResult* r = LineOfSeries(series.Tag(), line)) flags |= r->Flags;
   });
   return flags;
 }
@@ -178,14 +185,9 @@ std::string TFrmMAIN::MarkToolTip(QPoint pos) const {
     const ChartSeries& s = ChartOut->Series(i);
     const int p = ChartOut->MarkAt(i, pos);
     if (p < 0) continue;
-    const std::vector<LineResult>* lines = LinesOfSeries(s.Tag());
-    if (!lines) continue;
-    ws.PeakIndexList.ForEachOfTag(s.Tag(), [&](const PeakIndexRec& rec) {
-      for (size_t j = 0; j < rec.Indices.size(); ++j)
-        if (rec.Indices[j] == p)
-          for (const LineResult& r : *lines)
-            if (r.Line == rec.Lines[j] && r.Flags != 0)
-              tip = s.Title() + ", линия " + FormatInteger(r.Line) + ": " + LineFlagsText(r.Flags);
+    ForEachLineAt(s.Tag(), p, [&](int line) {
+      if (const LineResult* r = LineOfSeries(s.Tag(), line); r && r->Flags != 0)
+        tip = s.Title() + ", линия " + FormatInteger(r->Line) + ": " + LineFlagsText(r->Flags);
     });
   }
   return tip;
