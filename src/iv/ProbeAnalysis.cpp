@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "iv/ProbeGrid.h"
 #include "iv/savgol.h"
@@ -607,15 +608,24 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   return r;
 }
 
+namespace {
+
+// The ion line of a sweep the analysis cannot take: the lower half of its ion branch.
+ProbeLine RoughIonLine(std::span<const double> v, std::span<const double> i) {
+  const Grid g = BinSweep(v, i);
+  double noise = 0;
+  const double span = g.vmax - g.vmin;
+  return FirstIonLine(g, FitFloating(g, FirstFloatingGuess(g), 0.02 * span, 0.1 * span).vf, noise);
+}
+
+}  // namespace
+
 ProbeLine ProbeIonLine(std::span<const double> v, std::span<const double> i) {
   try {
     return AnalyseProbe(v, i).IonLine;
   } catch (const EProbeError&) {
   }
-  const Grid g = BinSweep(v, i);
-  double noise = 0;
-  const double span = g.vmax - g.vmin;
-  return FirstIonLine(g, FitFloating(g, FirstFloatingGuess(g), 0.02 * span, 0.1 * span).vf, noise);
+  return RoughIonLine(v, i);
 }
 
 LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i, const ProbeLine& ion,
@@ -653,6 +663,41 @@ LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i
 std::string LogFitLineTitle(double a, double b, double te) {
   return "ln(I-Ii)=AV+B; A= " + FormatGeneral(a, 4, 5) + "  B= " + FormatGeneral(b, 4, 5) +
          " Te= " + FormatGeneral(te, 4, 5) + " эВ";
+}
+
+XYSeries LogFitLine(std::span<const double> v, std::span<const double> i,
+                    const std::optional<std::pair<double, double>>& region, const DeriveWindow& window) {
+  ProbeLine ion;
+  double from = 0, to = 0;
+  if (region) {
+    ion = ProbeIonLine(v, i);
+    std::tie(from, to) = *region;
+  } else {
+    ProbeSettings s;
+    s.Window = window;
+    ProbeResult r;
+    try {
+      r = AnalyseProbe(v, i, s);
+    } catch (const EProbeError&) {
+      // The ion line comes first: when not even the rough one is found, that is the reason
+      // given. The analysis ProbeIonLine runs has the automatic window; with another window it
+      // may still succeed, and then the rough line is not wanted.
+      if (window == DeriveWindow{})
+        RoughIonLine(v, i);
+      else
+        ProbeIonLine(v, i);
+      throw;
+    }
+    ion = r.IonLine;
+    from = r.ExpLine.From;
+    to = r.ExpLine.To;
+  }
+  LogCurrentFit f = FitLogCurrent(v, i, ion, from, to);
+  XYSeries line;
+  line.title = LogFitLineTitle(f.A, f.B, f.Te);
+  line.x = std::move(f.x);
+  line.y = std::move(f.y);
+  return line;
 }
 
 }  // namespace varnel

@@ -53,6 +53,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "iv/IvAnalysis.h"
@@ -159,6 +160,13 @@ LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i
 // The title of a "Логарифмический МНК" line: "ln(I-Ii)=AV+B; A= " A "  B= " B " Te= " Te " эВ",
 // each as FormatGeneral(v, 4, 5) with the process-wide separator.
 std::string LogFitLineTitle(double a, double b, double te);
+// "Логарифмический МНК" of one curve: FitLogCurrent over `region` (the cut lines, either order)
+// less the ion line of ProbeIonLine, or, without a region, over the exponential region and less
+// the ion line of one probe analysis with the derivative window `window` (the ion line does not
+// depend on the window). The line drawn, titled LogFitLineTitle. Raises the reason a curve has
+// none: the fit's, the analysis's, or the ion line's when that cannot be found either.
+XYSeries LogFitLine(std::span<const double> v, std::span<const double> i,
+                    const std::optional<std::pair<double, double>>& region, const DeriveWindow& window);
 
 // The Savitzky-Golay derivative of order ld (cubic) of values on a uniform grid of spacing h,
 // window 2*half+1; the points within half of either end take the cubic fitted over the first or

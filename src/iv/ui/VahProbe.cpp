@@ -209,30 +209,15 @@ void TFrmVAH::NLogFitClick() {
   BusyProgress busy(StatusVAH, "Логарифмический МНК");
   std::optional<std::pair<double, double>> cut;
   if (Cuts.CutsShown) cut = {ChartVAH->XPixelToValue(GetCut1()), ChartVAH->XPixelToValue(GetCut2())};
-  ProbeSettings s;
-  s.Window = Probe.Window;
-  std::vector<IvCurve> lines;
+  std::vector<XYSeries> lines;
   std::vector<QColor> colours;
   std::string problems;
   for (std::size_t k = 0; k < curves.size(); ++k) {
     busy.Step(k, curves.size());
     const ChartSeries& series = ChartVAH->Series(curves[k]);
     try {
-      const ProbeLine ion = ProbeIonLine(series.Xs(), series.Ys());
       // Without the cut lines, the region the probe analysis chooses.
-      std::pair<double, double> region;
-      if (cut) {
-        region = *cut;
-      } else {
-        const ProbeResult r = AnalyseProbe(series.Xs(), series.Ys(), s);
-        region = {r.ExpLine.From, r.ExpLine.To};
-      }
-      LogCurrentFit f = FitLogCurrent(series.Xs(), series.Ys(), ion, region.first, region.second);
-      IvCurve line;
-      line.title = LogFitLineTitle(f.A, f.B, f.Te);
-      line.x = std::move(f.x);
-      line.y = std::move(f.y);
-      lines.push_back(std::move(line));
+      lines.push_back(LogFitLine(series.Xs(), series.Ys(), cut, Probe.Window));
       colours.push_back(series.Color());
     } catch (const std::exception& e) {
       problems += "\n" + series.Title() + ": " + e.what();
