@@ -136,6 +136,7 @@ void TFrmVAH::SavePointClassList(const TPointFloatList& list, const std::string&
 void TFrmVAH::ClearForLoad(bool replace) {
   if (replace || Processed) {
     ChartVAH->RemoveAllSeries();
+    sweepsOf_.clear();
     ChartVAH->Repaint();
   }
   Processed = false;
@@ -172,6 +173,8 @@ void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool r
   const std::string title = RecordingTitle(path, kind);
   const std::string filtered = FilteredFileName(path, kind);
   std::string loaded = PointCountText(title, read.points->size());
+  // The count of a curve of this title loaded before is not this one's.
+  sweepsOf_.erase(title);
   if (!(Probe.AllSweeps && AddAveragedSweeps(path, kind, title, loaded))) AddSeries(*read.points, title);
   StatusVAH->SetPanelText(0, loaded);
   {
@@ -241,6 +244,7 @@ std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
 void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) {
   const std::string title = RecordingTitle(filename, IvRecordingKind::Csv);
   const std::size_t n = points.x.size();
+  sweepsOf_.erase(title);
   ChartSeries& s = ChartVAH->AddSeries(SeriesKind::FastLine, title);
   s.SetTag(kIvFilteredTag);
   s.AddPoints(std::move(points.x), std::move(points.y));
@@ -295,6 +299,7 @@ void TFrmVAH::N2Click() {
 
 void TFrmVAH::N8Click() {
   ChartVAH->RemoveAllSeries();
+  sweepsOf_.clear();
   ChartVAH->Repaint();
   ShowStatus("График очищен");
 }

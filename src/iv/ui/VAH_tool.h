@@ -169,7 +169,9 @@ class TFrmVAH : public QMainWindow {
   std::unique_ptr<CutLineView> cutView_;
   std::unique_ptr<ProbeOverlay> probeOverlay_;
   QSettings* probeSettings_ = nullptr;
-  std::map<std::string, std::size_t> sweepsOf_;  // rising sweeps averaged, by series title
+  // Rising sweeps averaged, by series title: set when an averaged curve is loaded, gone when
+  // a curve of that title is loaded otherwise or the chart is cleared.
+  std::map<std::string, std::size_t> sweepsOf_;
 };
 
 }  // namespace varnel

@@ -277,6 +277,43 @@ TEST_F(VahProbeTest, EveryRisingSweepIsAveragedAndTheFilteredFileStaysAsItIs) {
   EXPECT_EQ(chart().Series(chart().SeriesCount() - 1).Count(), 0);  // its maximum comes before its minimum
 }
 
+TEST_F(VahProbeTest, TheSweepCountBelongsToTheCurveAsLoaded) {
+  test::SynthProbe p = Sweep(3, 3000);
+  p.Sweeps = 3;
+  w.NAllSweepsClick();
+  Load("three.csv", p);
+  w.NProbeClick();
+  ASSERT_EQ(w.ProbeTable->Rows().size(), 1u);
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 3u);
+  // The same recording opened again without averaging: one sweep, and the provenance says so.
+  w.NAllSweepsClick();
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("three.csv"), 1});
+  w.N4Click();
+  w.NProbeClick();
+  ASSERT_EQ(w.ProbeTable->Rows().size(), 1u);
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 1u);
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("out.csv"), 1});
+  w.ProbeTable->bbSaveCsvClick();
+  EXPECT_NE(test::TempDir::Read(dir.File("out.csv")).find("# Подъёмы напряжения: один, как в отфильтрованном файле\r\n"),
+            std::string::npos);
+  // Averaged again, then taken off the chart: the filtered points added under the same title
+  // are one sweep.
+  w.NAllSweepsClick();
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("three.csv"), 1});
+  w.N4Click();
+  w.NProbeClick();
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 3u);
+  w.ChartVAHClickSeries(0, Qt::RightButton);
+  fs::create_directory(dir.File("points"));
+  fs::copy_file(dir.File("three - filtered.csv"), dir.File("points/three.csv"));
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("points/three.csv"), 1});
+  w.N10Click();
+  ASSERT_EQ(chart().SeriesCount(), 1);
+  w.NProbeClick();
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Title, "three");
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 1u);
+}
+
 TEST_F(VahProbeTest, ThePanelCopiesAndSavesWithItsProvenance) {
   w.Probe.AreaM2 = 2e-6;
   Load("run7.csv", Sweep(3));
