@@ -198,7 +198,9 @@ void TFrmVAH::NProbeClick() {
   probeOverlay_->SetDrawings(std::move(drawings));
   DockProbe->show();
   if (ChartEEDF->SeriesCount() > 0) DockEEDF->show();
-  ChartVAH->Repaint();
+  // Only the drawing over the curves changes (docks that appear resize the chart, and that
+  // draws it whole).
+  ChartVAH->RepaintOverlay();
   StatusVAH->SetPanelText(0, "Анализ зонда: кривых — " + FormatInteger(static_cast<long long>(curves.size())) +
                                  (failed ? ", без результата — " + FormatInteger(static_cast<long long>(failed)) : ""));
 }

@@ -9,6 +9,7 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QSettings>
+#include <qcustomplot.h>
 #include <QTableWidget>
 #include <cmath>
 #include <filesystem>
@@ -117,6 +118,39 @@ TEST_F(VahProbeTest, TheDrawingFollowsTheCurveItWasMadeFor) {
   ASSERT_EQ(w.ProbeDrawings().Shown().size(), 1u);
   chart().Series(0).SetVisible(false);
   EXPECT_TRUE(w.ProbeDrawings().Shown().empty());
+}
+
+TEST_F(VahProbeTest, TheAnalysisRedrawsItsDrawingAndTheCurvesOnlyWhenTheDocksTakeRoom) {
+  const test::SynthProbe p = Sweep(3);
+  const test::SynthSweep s = Load("run7.csv", p);
+  w.show();
+  chart().RepaintNow();
+  QApplication::processEvents();
+  int full = 0, overlays = 0;
+  QObject::connect(chart().Plot(), &QCustomPlot::afterReplot, [&] { ++full; });
+  chart().AddOverlayPainter([&](QPainter&) { ++overlays; });
+  const QSize alone = chart().size();
+  w.NProbeClick();
+  QApplication::processEvents();
+  // The docks appear beside the chart: it is drawn whole at its new size.
+  EXPECT_NE(chart().size(), alone);
+  EXPECT_GE(full, 1);
+  ASSERT_EQ(w.ProbeDrawings().Shown().size(), 1u);
+  // Analysed again over the cut lines' region: the drawing changes, the curves are not drawn again.
+  w.N18Click();
+  const QRect r = chart().PlotRect();
+  auto fraction = [&](double v) { return (chart().XValueToPixel(v) - r.left()) / r.width(); };
+  w.Cuts.Cut1Pos = fraction(s.Vf + p.Te);
+  w.Cuts.Cut2Pos = fraction(p.Vp - 2 * p.Te);
+  chart().RepaintNow();
+  QApplication::processEvents();
+  const QImage before = chart().Plot()->grab().toImage();
+  full = overlays = 0;
+  w.NProbeClick();
+  QApplication::processEvents();
+  EXPECT_EQ(full, 0);
+  EXPECT_GE(overlays, 1);
+  EXPECT_NE(chart().Plot()->grab().toImage(), before);
 }
 
 TEST_F(VahProbeTest, ShownCutLinesGiveTheExponentialRegion) {
