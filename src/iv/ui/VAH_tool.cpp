@@ -439,7 +439,7 @@ void TFrmVAH::Derive(int order, const char* task) {
   BusyProgress busy(StatusVAH, task);
   std::vector<IvCurve> derived =
       DerivedCurves(CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); },
-                    Probe.Window);
+                    Probe.Settings.Window);
   ReplaceAllSeries(*ChartVAH, std::move(derived), true);
   ChartVAH->Repaint();
   Processed = true;

@@ -11,6 +11,7 @@
 #include "iv/ProbeAnalysis.h"
 #include "iv/ProbeSweeps.h"
 #include "iv/RecordingLoad.h"
+#include "iv/ui/CutLineView.h"
 #include "iv/ui/IvChart.h"
 #include "iv/ui/ProbeOverlay.h"
 #include "iv/ui/ProbeTablePanel.h"
@@ -58,9 +59,7 @@ void TFrmVAH::BuildProbeParts() {
     ProbeProvenance p;
     p.Version = ProgramVersion();
     p.Date = ProvenanceNow();
-    p.Settings.AreaM2 = Probe.AreaM2;
-    p.Settings.IonMassU = Probe.IonMassU;
-    p.Settings.Window = Probe.Window;
+    p.Settings = Probe.Settings;
     for (const ProbeTableRow& r : ProbeTable->Rows()) p.Averaged = p.Averaged || r.Sweeps > 1;
     return p;
   };
@@ -104,7 +103,7 @@ void TFrmVAH::NProbeSettingsClick() {
 }
 
 void TFrmVAH::NDeriveWindowClick() {
-  std::string text = WindowInputText(Probe.Window);
+  std::string text = WindowInputText(Probe.Settings.Window);
   if (!Prompts::Current().InputBox(
           "Окно производной",
           "Точек (например 501), вольт (например 0,8 В) или «авто» (501 точка для производных, для анализа "
@@ -118,7 +117,7 @@ void TFrmVAH::NDeriveWindowClick() {
                                MessageIcon::Warning);
     return;
   }
-  Probe.Window = *w;
+  Probe.Settings.Window = *w;
   StoreProbeOptions();
   StatusVAH->SetPanelText(0, "Окно производной: " + DeriveWindowText(*w));
 }
@@ -154,14 +153,11 @@ void TFrmVAH::NProbeClick() {
   const std::vector<int> curves = CurveIndicesWithoutFitLines(*ChartVAH);
   if (curves.empty()) return;
   BusyProgress busy(StatusVAH, "Анализ зонда");
-  ProbeSettings s;
-  s.AreaM2 = Probe.AreaM2;
-  s.IonMassU = Probe.IonMassU;
-  s.Window = Probe.Window;
+  ProbeSettings s = Probe.Settings;
   // Shown cut lines give the exponential region.
-  if (Cuts.CutsShown) {
-    s.RegionFrom = ChartVAH->XPixelToValue(GetCut1());
-    s.RegionTo = ChartVAH->XPixelToValue(GetCut2());
+  if (const auto cut = cutView_->ShownRange()) {
+    s.RegionFrom = cut->first;
+    s.RegionTo = cut->second;
   }
   std::vector<ProbeTableRow> rows;
   std::vector<ProbeDrawing> drawings;
@@ -209,8 +205,7 @@ void TFrmVAH::NLogFitClick() {
   const std::vector<int> curves = CurveIndicesWithoutFitLines(*ChartVAH);
   if (curves.empty()) return;
   BusyProgress busy(StatusVAH, "Логарифмический МНК");
-  std::optional<std::pair<double, double>> cut;
-  if (Cuts.CutsShown) cut = {ChartVAH->XPixelToValue(GetCut1()), ChartVAH->XPixelToValue(GetCut2())};
+  const std::optional<std::pair<double, double>> cut = cutView_->ShownRange();
   std::vector<XYSeries> lines;
   std::vector<QColor> colours;
   std::string problems;
@@ -219,7 +214,7 @@ void TFrmVAH::NLogFitClick() {
     const ChartSeries& series = ChartVAH->Series(curves[k]);
     try {
       // Without the cut lines, the region the probe analysis chooses.
-      lines.push_back(LogFitLine(series.Xs(), series.Ys(), cut, Probe.Window));
+      lines.push_back(LogFitLine(series.Xs(), series.Ys(), cut, Probe.Settings.Window));
       colours.push_back(series.Color());
     } catch (const std::exception& e) {
       problems += "\n" + series.Title() + ": " + e.what();

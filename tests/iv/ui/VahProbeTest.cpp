@@ -68,7 +68,7 @@ test::SynthProbe Sweep(double te, std::size_t samples = 5000) {
 }
 
 TEST_F(VahProbeTest, TheAnalysisFillsThePanelDrawsOnTheChartAndShowsTheEedf) {
-  w.Probe.AreaM2 = 2e-6;
+  w.Probe.Settings.AreaM2 = 2e-6;
   const test::SynthProbe p = Sweep(3);
   const test::SynthSweep s = Load("run7.csv", p);
   w.AddSeries(std::vector<double>{0, 1, 2}, std::vector<double>{1, 2, 3}, "short");
@@ -206,7 +206,7 @@ TEST_F(VahProbeTest, TheSettingsDialogIsRememberedAndRefusesNonsense) {
   {
     QSettings settings(QString::fromStdString(ini), QSettings::IniFormat);
     w.RememberProbeOptions(&settings);
-    EXPECT_EQ(w.Probe.IonMassU, kArgonMassU);
+    EXPECT_EQ(w.Probe.Settings.IonMassU, kArgonMassU);
     prompts.modals.push_back([](QDialog& d) {
       auto& f = dynamic_cast<TFrmProbeSettings&>(d);
       f.edArea->setText("2,5e-6");
@@ -214,15 +214,15 @@ TEST_F(VahProbeTest, TheSettingsDialogIsRememberedAndRefusesNonsense) {
       return static_cast<int>(QDialog::Accepted);
     });
     w.NProbeSettingsClick();
-    EXPECT_EQ(w.Probe.AreaM2, 2.5e-6);
-    EXPECT_EQ(w.Probe.IonMassU, 4.0026);
+    EXPECT_EQ(w.Probe.Settings.AreaM2, 2.5e-6);
+    EXPECT_EQ(w.Probe.Settings.IonMassU, 4.0026);
     prompts.modals.push_back([](QDialog& d) {
       dynamic_cast<TFrmProbeSettings&>(d).edArea->setText("-1");
       return static_cast<int>(QDialog::Accepted);
     });
     w.NProbeSettingsClick();
     EXPECT_EQ(prompts.LastMessage(), "Площадь зонда должна быть положительным числом (м²) или пустой: параметры не изменены");
-    EXPECT_EQ(w.Probe.AreaM2, 2.5e-6);
+    EXPECT_EQ(w.Probe.Settings.AreaM2, 2.5e-6);
     prompts.inputs.push_back("0,5 В");
     w.NDeriveWindowClick();
     w.NAllSweepsClick();
@@ -232,9 +232,9 @@ TEST_F(VahProbeTest, TheSettingsDialogIsRememberedAndRefusesNonsense) {
   SaveDialogs d2;
   TFrmVAH again(d2);
   again.RememberProbeOptions(&settings);
-  EXPECT_EQ(again.Probe.AreaM2, 2.5e-6);
-  EXPECT_EQ(again.Probe.IonMassU, 4.0026);
-  EXPECT_EQ(again.Probe.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 0.5}));
+  EXPECT_EQ(again.Probe.Settings.AreaM2, 2.5e-6);
+  EXPECT_EQ(again.Probe.Settings.IonMassU, 4.0026);
+  EXPECT_EQ(again.Probe.Settings.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 0.5}));
   EXPECT_TRUE(again.Probe.AllSweeps);
   EXPECT_TRUE(again.NAllSweeps->isChecked());
 }
@@ -266,7 +266,7 @@ TEST_F(VahProbeTest, TheDerivativeWindowServesTheDerivativeCommands) {
   w.NDeriveWindowClick();
   EXPECT_EQ(prompts.LastMessage(),
             "Окно производной не изменено: нужно число точек не меньше 5, ширина в вольтах (например 0,8 В) или «авто»");
-  EXPECT_EQ(w.Probe.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 1.01}));
+  EXPECT_EQ(w.Probe.Settings.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 1.01}));
   // A curve under 501 samples is differentiated with the window that fits it.
   prompts.inputs.push_back("авто");
   w.NDeriveWindowClick();
@@ -349,7 +349,7 @@ TEST_F(VahProbeTest, TheSweepCountBelongsToTheCurveAsLoaded) {
 }
 
 TEST_F(VahProbeTest, ThePanelCopiesAndSavesWithItsProvenance) {
-  w.Probe.AreaM2 = 2e-6;
+  w.Probe.Settings.AreaM2 = 2e-6;
   Load("run7.csv", Sweep(3));
   w.NProbeClick();
   w.ProbeTable->bbCopyClick();
