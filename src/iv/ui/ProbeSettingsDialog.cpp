@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
-#include <charconv>
 #include <cmath>
 
 #include "platform/Prompts.h"
+#include "text/CsvText.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -24,12 +24,6 @@ struct Gas {
 constexpr Gas kGases[] = {{"Аргон Ar⁺", kArgonMassU}, {"Гелий He⁺", 4.0026}, {"Неон Ne⁺", 20.180},
                           {"Криптон Kr⁺", 83.798},     {"Ксенон Xe⁺", 131.29}, {"Водород H⁺", 1.00794},
                           {"Азот N₂⁺", 28.014},         {"Кислород O₂⁺", 31.998}};
-
-std::string Exact(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 // A number typed with "." or ",".
 bool ReadNumber(const QString& text, double& v) {
@@ -47,9 +41,9 @@ bool ReadNumber(const QString& text, double& v) {
 std::string WindowKey(const DeriveWindow& w) {
   switch (w.kind) {
     case DeriveWindow::Kind::Samples:
-      return Exact(w.value);
+      return ShortestNumber(w.value);
     case DeriveWindow::Kind::Volts:
-      return Exact(w.value) + "V";
+      return ShortestNumber(w.value) + "V";
     case DeriveWindow::Kind::Auto:
       break;
   }
@@ -68,8 +62,8 @@ void LoadProbeOptions(const QSettings& settings, ProbeOptions& o) {
 }
 
 void SaveProbeOptions(QSettings& settings, const ProbeOptions& o) {
-  settings.setValue("ProbeAnalysis/area", QString::fromStdString(Exact(o.Settings.AreaM2)));
-  settings.setValue("ProbeAnalysis/ionMass", QString::fromStdString(Exact(o.Settings.IonMassU)));
+  settings.setValue("ProbeAnalysis/area", QString::fromStdString(ShortestNumber(o.Settings.AreaM2)));
+  settings.setValue("ProbeAnalysis/ionMass", QString::fromStdString(ShortestNumber(o.Settings.IonMassU)));
   settings.setValue("ProbeAnalysis/window", QString::fromStdString(WindowKey(o.Settings.Window)));
   settings.setValue("ProbeAnalysis/allSweeps", o.AllSweeps);
 }
