@@ -109,18 +109,12 @@ struct Points {
   }
 };
 
-// The ion current of a line: ions reaching the probe never make a positive current, so a line
-// extrapolated past its zero gives none.
-double IonAt(const ProbeLine& ion, double v) {
-  return std::min(ion.At(v), 0.0);
-}
-
 // ln(I - I_ion) over the cells with from <= V <= to whose electron current is positive.
 Points LnElectron(const Grid& g, const ProbeLine& ion, double from, double to) {
   Points p;
   for (std::size_t k = 0; k < g.v.size(); ++k) {
     if (g.v[k] < from || g.v[k] > to) continue;
-    const double ie = g.i[k] - IonAt(ion, g.v[k]);
+    const double ie = g.i[k] - IonCurrentAt(ion, g.v[k]);
     if (ie > 0) p.Add(g.v[k], std::log(ie), g.w[k]);
   }
   return p;
@@ -306,7 +300,8 @@ void Eedf(const Grid& g, const ProbeSettings& s, ProbeResult& r) {
   const std::size_t kStart = std::max(kStart0, g.first);
   if (kEnd <= kStart + 4) return;
   std::vector<double> ie(kEnd - kStart + 1);
-  for (std::size_t c = kStart; c <= kEnd; ++c) ie[c - kStart] = g.u[c - g.first] - IonAt(r.IonLine, g.Centre(c));
+  for (std::size_t c = kStart; c <= kEnd; ++c)
+    ie[c - kStart] = g.u[c - g.first] - IonCurrentAt(r.IonLine, g.Centre(c));
   const std::vector<double> d2 = GridDerivative(ie, g.cell, half, 2);
   const int used = std::min(half, static_cast<int>((ie.size() - 1) / 2));
   r.WindowEedf = 2 * used + 1;
@@ -637,7 +632,7 @@ LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i
   for (std::size_t k = 0; k < v.size(); ++k) {
     if (!(v[k] >= from && v[k] <= to)) continue;
     f.x.push_back(v[k]);
-    const double ie = i[k] - IonAt(ion, v[k]);
+    const double ie = i[k] - IonCurrentAt(ion, v[k]);
     if (ie > 0 && std::isfinite(ie)) {
       x.push_back(v[k]);
       y.push_back(std::log(ie));
@@ -656,7 +651,7 @@ LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i
   f.B = l.Intercept();
   f.Te = 1.0 / f.A;
   f.y.resize(f.x.size());
-  for (std::size_t k = 0; k < f.x.size(); ++k) f.y[k] = IonAt(ion, f.x[k]) + std::exp(l.At(f.x[k]));
+  for (std::size_t k = 0; k < f.x.size(); ++k) f.y[k] = FittedCurrentAt(ion, l, f.x[k]);
   return f;
 }
 

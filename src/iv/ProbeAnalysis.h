@@ -48,6 +48,8 @@
 // The automatic windows follow Te and the sampling: 0.2 Te (dI/dV) and 1 Te (EEDF) turned into
 // cells, at least 5. The window may be given in samples of the sweep (turned into cells by the
 // sweep's sampling density) or in volts instead; a window wider than the sweep shrinks to it.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -95,6 +97,17 @@ struct ProbeLine {
   double SigmaAt(double x) const;
   double Intercept() const { return Y0 - Slope * X0; }  // B of y = A x + B
 };
+
+// The ion current of an ion line at v: ions reaching the probe never make a positive current,
+// so the line extrapolated past its zero gives none.
+inline double IonCurrentAt(const ProbeLine& ion, double v) {
+  return std::min(ion.At(v), 0.0);
+}
+// The current a fit gives at v: the ion current plus the electron current of a line fitted to
+// ln(I - I_ion).
+inline double FittedCurrentAt(const ProbeLine& ion, const ProbeLine& lnElectron, double v) {
+  return IonCurrentAt(ion, v) + std::exp(lnElectron.At(v));
+}
 
 struct ProbeResult {
   std::size_t Samples = 0;  // samples of the sweep
