@@ -205,12 +205,7 @@ void TFrmVAH::AddFiltered(bool replace) {
   }
   const std::string filename = OpenDialogCSV.fileName;
   std::optional<XYPoints> points = ReadFiltered(filename);
-  if (!points) {
-    // As for a recording, the status line gives the reader's reason.
-    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
-    ShowVahMessage(kVahFileNotFound);
-    return;
-  }
+  if (!points) return;
   ClearForLoad(replace);
   AddFilteredSeries(filename, std::move(*points));
 }
@@ -224,10 +219,11 @@ void TFrmVAH::N9Click() {
 }
 
 std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
-  BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
+  std::optional<XYPoints> points;
   try {
+    BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
     CheckFileSize(filename);
-    return ReadFilteredFile(filename);
+    points = ReadFilteredFile(filename);
   } catch (const EConvertError& e) {
     // The text of a damaged line may be long or binary: the message names it, shortened,
     // and says where it is.
@@ -239,6 +235,12 @@ std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
     e.SetFile(filename);
     throw;
   }
+  if (!points) {
+    // As for a recording, the status line gives the reader's reason.
+    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
+    ShowVahMessage(kVahFileNotFound);
+  }
+  return points;
 }
 
 void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) {
@@ -253,13 +255,8 @@ void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) 
 }
 
 void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
-  std::optional<XYPoints> points = ReadFiltered(filename);
-  if (!points) {
-    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
-    ShowVahMessage(kVahFileNotFound);
-    return;
-  }
-  AddFilteredSeries(filename, std::move(*points));
+  if (std::optional<XYPoints> points = ReadFiltered(filename))
+    AddFilteredSeries(filename, std::move(*points));
 }
 
 void TFrmVAH::AddSeries(const TPointFloatList& list, const std::string& title) {
