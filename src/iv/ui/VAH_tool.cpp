@@ -36,6 +36,13 @@ std::string Count(std::size_t n) {
   return std::to_string(n);
 }
 
+// The points of every series on the chart.
+std::size_t PointCount(const Chart& chart) {
+  std::size_t n = 0;
+  for (int i = 0; i < chart.SeriesCount(); ++i) n += static_cast<std::size_t>(chart.Series(i).Count());
+  return n;
+}
+
 std::string PointCountText(const std::string& title, std::size_t n) {
   if (n == 0) return title + ": в записи нет восходящей развёртки, кривая пуста";
   return title + ": точек — " + std::to_string(n);
@@ -306,10 +313,8 @@ void TFrmVAH::ShowStatus(const std::string& what) {
 }
 
 std::string TFrmVAH::ChartSummary() const {
-  std::size_t points = 0;
-  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) points += static_cast<std::size_t>(ChartVAH->Series(i).Count());
-  return "кривых на графике: " + Count(static_cast<std::size_t>(ChartVAH->SeriesCount())) + ", точек: " +
-         Count(points);
+  return "кривых на графике: " + Count(static_cast<std::size_t>(ChartVAH->SeriesCount())) +
+         ", точек: " + Count(PointCount(*ChartVAH));
 }
 
 void TFrmVAH::SetFlat(bool flat) {
@@ -332,11 +337,10 @@ void TFrmVAH::X1Click() {
 
 void TFrmVAH::Y1Click() {
   const bool log = !ChartVAH->LeftAxisLog();
-  std::size_t before = 0, after = 0;
-  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) before += static_cast<std::size_t>(ChartVAH->Series(i).Count());
+  const std::size_t before = PointCount(*ChartVAH);
   // A logarithmic axis has no place for negative values: they go for good.
   if (log) DropNegativePoints(*ChartVAH);
-  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) after += static_cast<std::size_t>(ChartVAH->Series(i).Count());
+  const std::size_t after = PointCount(*ChartVAH);
   ChartVAH->SetLeftAxisLog(log);
   Y1->setChecked(log);
   ChartVAH->Repaint();
