@@ -223,10 +223,29 @@ ProbeLine FitSaturation(const Grid& g, const ProbeLine& ion, double vp, double t
   throw EProbeError(kNoSat);
 }
 
+// dI/dV of the grid's curve with a window of half-width `half`. The last one is kept: once Te
+// settles, the rounds of the region choice ask for the same window again.
+class SlopeCache {
+ public:
+  explicit SlopeCache(const Grid& g) : g_(g) {}
+  const std::vector<double>& Of(int half) {
+    if (half != half_) {
+      d_ = GridDerivative(g_.u, g_.cell, half, 1);
+      half_ = half;
+    }
+    return d_;
+  }
+
+ private:
+  const Grid& g_;
+  int half_ = -1;
+  std::vector<double> d_;
+};
+
 // The voltage of the largest dI/dV at or above `from`, refined by a parabola; false when the
 // largest value lies at the end of the range searched (no knee within the sweep).
-bool DerivativePeak(const Grid& g, int half, double from, double& vp) {
-  const std::vector<double> d = GridDerivative(g.u, g.cell, half, 1);
+bool DerivativePeak(const Grid& g, SlopeCache& slopes, int half, double from, double& vp) {
+  const std::vector<double>& d = slopes.Of(half);
   const std::size_t n = d.size();
   const std::size_t h = std::min(static_cast<std::size_t>(half), (n - 1) / 2);
   std::size_t lo = g.CellOf(from);
@@ -456,12 +475,13 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   // First guesses: Vf from the smoothed current, the ion line over the lower half of the ion
   // branch, Vp from the dI/dV maximum with a window of 2% of the sweep.
   Round cur;
+  SlopeCache slopes(g);
   const double span = g.vmax - g.vmin;
   cur.vf = FitFloating(g, FirstFloatingGuess(g), 0.02 * span, 0.1 * span);
   cur.ion = FirstIonLine(g, cur.vf.vf, cur.noise);
   double vp0 = 0;
   const int half0 = std::max(2, static_cast<int>(std::lround(0.01 * static_cast<double>(g.u.size()))));
-  DerivativePeak(g, half0, cur.vf.vf, vp0);
+  DerivativePeak(g, slopes, half0, cur.vf.vf, vp0);
   if (!(vp0 > cur.vf.vf))
     throw EProbeError(std::string(kNoExp) + "максимум dI/dV не лежит выше плавающего потенциала");
   cur.vp = vp0;
@@ -507,15 +527,16 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
     // plasma potentials (the dI/dV peak with the automatic window whatever window is given,
     // so that the region does not depend on it).
     double vpd = cur.vp;
-    DerivativePeak(g, HalfCells(WindowCells(g, DeriveWindow{}, cur.te, kDerivWindowTe)), cur.vf.vf, vpd);
+    DerivativePeak(g, slopes, HalfCells(WindowCells(g, DeriveWindow{}, cur.te, kDerivWindowTe)), cur.vf.vf,
+                   vpd);
     const double newHi = std::min(cur.vp, vpd) - kRegionTopTe * cur.te;
-    if (!(newHi > newLo) || CellSpan(g, newLo, newHi).first < kMinFitCells)
+    const auto span = CellSpan(g, newLo, newHi);
+    if (!(newHi > newLo) || span.first < kMinFitCells)
       throw EProbeError(std::string(kNoExp) +
                         "электронный ток поднимается над шумом и ионным током меньше чем на " +
                         FormatGeneral(kRegionTopTe, 2, 0) + " Te ниже излома");
     // Settled when the region keeps its cells, or comes back to cells it had before (noise
     // can make it step to and fro by a cell).
-    const auto span = CellSpan(g, newLo, newHi);
     settled = std::find(seen.begin(), seen.end(), span) != seen.end();
     seen.push_back(span);
     lo = newLo;
@@ -577,7 +598,7 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   r.WindowDeriv = 2 * std::min(half, static_cast<int>((g.u.size() - 1) / 2)) + 1;
   r.WindowDerivVolts = r.WindowDeriv * g.cell;
   r.VpDeriv = r.VpCross;
-  if (!DerivativePeak(g, half, r.Vf, r.VpDeriv))
+  if (!DerivativePeak(g, slopes, half, r.Vf, r.VpDeriv))
     r.Notes.push_back("Максимум dI/dV лежит на краю кривой: потенциал плазмы по нему ненадёжен");
 
   // Densities with the probe area.
