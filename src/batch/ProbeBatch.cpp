@@ -71,7 +71,8 @@ std::vector<std::string> WriteProbeBatchFiles(const ProbeBatchResult& r, const s
     const std::vector<std::string> eedfNames = SeriesFileNames(titles, " - EEDF");
     for (std::size_t k = 0; k < r.Items.size(); ++k) {
       names.push_back(eedfNames[k]);
-      files.push_back({(dir / eedfNames[k]).string(), EedfCsv(r.Provenance, r.Items[k].File, *r.Items[k].Row.Result)});
+      files.push_back(
+          {(dir / eedfNames[k]).string(), EedfCsv(r.Provenance, r.Items[k].File, *r.Items[k].Row.Result)});
     }
   }
   RemoveStaleTemporaries(dir.string(), names);

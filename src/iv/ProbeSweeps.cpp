@@ -159,9 +159,10 @@ ProbeRecording RecordingOfText(const std::string& path, std::string_view text, P
     r.i = std::move(p.y);
   } else {
     const bool filtered = choice == SweepChoice::Filtered;
-    const TPointFloatList rows = kind == ProbeFileKind::RawCsv
-                                     ? (filtered ? FilterCsvRecording(text, sep) : CsvRecordingRows(text, sep))
-                                     : (filtered ? FilterDatRecording(text, datSep) : DatRecordingRows(text, datSep));
+    const TPointFloatList rows =
+        kind == ProbeFileKind::RawCsv
+            ? (filtered ? FilterCsvRecording(text, sep) : CsvRecordingRows(text, sep))
+            : (filtered ? FilterDatRecording(text, datSep) : DatRecordingRows(text, datSep));
     r.v.resize(rows.size());
     r.i.resize(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) {

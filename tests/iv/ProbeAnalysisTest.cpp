@@ -479,9 +479,12 @@ TEST(LogCurrentFit, ACurveWithoutALineSaysWhy) {
   const std::pair<double, double> cut{whole.Vf + p.Te, p.Vp - 2 * p.Te};
   const std::string title = LogFitLine(low.v, low.i, cut, {}).title;
   EXPECT_NEAR(std::stod(title.substr(title.find("Te= ") + 4)), p.Te, 0.02 * p.Te) << title;
-  const std::string noAnalysis = "Нет области электронного насыщения: выше потенциала плазмы слишком мало точек";
+  const std::string noAnalysis =
+      "Нет области электронного насыщения: выше потенциала плазмы слишком мало точек";
   EXPECT_EQ(ErrorText([&] { LogFitLine(low.v, low.i, std::nullopt, {}); }), noAnalysis);
-  EXPECT_EQ(ErrorText([&] { LogFitLine(low.v, low.i, std::nullopt, {DeriveWindow::Kind::Samples, 101}); }),
+  EXPECT_EQ(ErrorText([&] {
+              LogFitLine(low.v, low.i, std::nullopt, {DeriveWindow::Kind::Samples, 101});
+            }),
             noAnalysis);
   // A current that never crosses zero has no ion line: that is the reason, with or without cut lines.
   std::vector<double> v, i;
@@ -489,11 +492,14 @@ TEST(LogCurrentFit, ACurveWithoutALineSaysWhy) {
     v.push_back(k * 0.1);
     i.push_back(1e-3 * std::exp(k * 0.01));
   }
-  const std::string noZero = "Ток зонда не переходит через ноль снизу вверх: плавающий потенциал не определяется";
+  const std::string noZero =
+      "Ток зонда не переходит через ноль снизу вверх: плавающий потенциал не определяется";
   EXPECT_EQ(ErrorText([&] { LogFitLine(v, i, std::nullopt, {}); }), noZero);
   EXPECT_EQ(ErrorText([&] { LogFitLine(v, i, std::pair{2.0, 8.0}, {}); }), noZero);
   // Cut lines beside the curve: the fit's reason.
-  EXPECT_EQ(ErrorText([&] { LogFitLine(whole.v, whole.i, std::pair{-1000.0, -999.0}, {}); }),
+  EXPECT_EQ(ErrorText([&] {
+              LogFitLine(whole.v, whole.i, std::pair{-1000.0, -999.0}, {});
+            }),
             "Между отсечками меньше двух точек с током I - Iи больше нуля: Te не определяется");
 }
 

@@ -38,7 +38,8 @@ TEST(CsvText, FieldsKeepTheirColumns) {
   EXPECT_EQ(CsvField("plain"), "plain");
   EXPECT_EQ(CsvField("a,\"b\""), "\"a,\"\"b\"\"\"");
   EXPECT_EQ(TsvField("a\tb\r\nc"), "a b  c");
-  EXPECT_EQ(TsvLine(std::vector<std::string>{"run7", "1.5", "", "note\tone\nline"}), "run7\t1.5\t\tnote one line\n");
+  EXPECT_EQ(TsvLine(std::vector<std::string>{"run7", "1.5", "", "note\tone\nline"}),
+            "run7\t1.5\t\tnote one line\n");
   EXPECT_EQ(TsvLine(std::vector<std::string>{}), "\n");
 }
 

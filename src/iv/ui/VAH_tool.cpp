@@ -438,9 +438,9 @@ void TFrmVAH::N12Click() {
 void TFrmVAH::Derive(int order, const char* task) {
   if (ChartVAH->SeriesCount() == 0) return;
   BusyProgress busy(StatusVAH, task);
-  std::vector<IvCurve> derived =
-      DerivedCurves(CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); },
-                    Probe.Settings.Window);
+  std::vector<IvCurve> derived = DerivedCurves(
+      CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); },
+      Probe.Settings.Window);
   ReplaceAllSeries(*ChartVAH, std::move(derived), true);
   ChartVAH->Repaint();
   Processed = true;

@@ -4,12 +4,12 @@
 // averaging of every rising sweep.
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QSettings>
-#include <qcustomplot.h>
 #include <QTableWidget>
 #include <cmath>
 #include <filesystem>
@@ -328,7 +328,8 @@ TEST_F(VahProbeTest, TheSweepCountBelongsToTheCurveAsLoaded) {
   EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 1u);
   prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("out.csv"), 1});
   w.ProbeTable->bbSaveCsvClick();
-  EXPECT_NE(test::TempDir::Read(dir.File("out.csv")).find("# Подъёмы напряжения: один, как в отфильтрованном файле\r\n"),
+  EXPECT_NE(test::TempDir::Read(dir.File("out.csv"))
+                .find("# Подъёмы напряжения: один, как в отфильтрованном файле\r\n"),
             std::string::npos);
   // Averaged again, then taken off the chart: the filtered points added under the same title
   // are one sweep.
