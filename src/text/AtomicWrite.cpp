@@ -153,16 +153,25 @@ fs::path FolderOf(const fs::path& target) {
   return target.has_parent_path() ? target.parent_path() : fs::path(".");
 }
 
-// The temporary file's name pattern beside `target`: "." + name + ".XXXXXX", with the name
-// shortened (at a character boundary) so that the whole stays within the folder's name limit.
-std::string TemporaryPattern(const fs::path& target) {
-  const fs::path dir = FolderOf(target);
+// The start of every temporary name of file `name` in folder `dir` (its temporary copy, its
+// backup while a set is renamed): "." + name + ".", the name shortened (at a character
+// boundary) so that the stem and kRandomChars more stay within the folder's name limit.
+std::string TemporaryStem(const fs::path& dir, const std::string& name) {
   long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
   if (nameMax <= 0) nameMax = NAME_MAX;
   constexpr size_t kAdded = 2 + kRandomChars;  // the leading "." and ".XXXXXX"
-  const std::string name = target.filename().string();
   const size_t room = static_cast<size_t>(nameMax) > kAdded ? static_cast<size_t>(nameMax) - kAdded : 1;
-  return (dir / ("." + std::string(Utf8Prefix(name, room)) + "." + std::string(kRandomChars, 'X'))).string();
+  return "." + std::string(Utf8Prefix(name, room)) + ".";
+}
+
+std::string TemporaryName(const fs::path& target, const std::string& randomPart) {
+  const fs::path dir = FolderOf(target);
+  return (dir / (TemporaryStem(dir, target.filename().string()) + randomPart)).string();
+}
+
+// The temporary file's name pattern beside `target`, for mkstemp.
+std::string TemporaryPattern(const fs::path& target) {
+  return TemporaryName(target, std::string(kRandomChars, 'X'));
 }
 
 std::string RandomChars() {
@@ -389,8 +398,7 @@ struct Backup {
 Backup KeepOldContent(const fs::path& target) {
   Backup b;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        (FolderOf(target) / ("." + target.filename().string() + "." + RandomChars())).string();
+    const std::string name = TemporaryName(target, RandomChars());
     if (::link(target.c_str(), name.c_str()) == 0) {
       b.name = name;
       b.fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -408,8 +416,8 @@ void DropBackup(Backup& b) {
   b = Backup{};
 }
 
-bool IsTemporaryName(const std::string& entry, const std::string& name) {
-  const std::string prefix = "." + name + ".";
+// True for a name made of `stem` (TemporaryStem) and kRandomChars letters or digits.
+bool IsTemporaryName(const std::string& entry, const std::string& prefix) {
   if (entry.size() != prefix.size() + kRandomChars || entry.compare(0, prefix.size(), prefix) != 0) return false;
   return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
@@ -474,10 +482,12 @@ void ReplaceFilesTogether(std::span<const FileContent> files) {
 std::vector<std::string> RemoveStaleTemporaries(const std::string& folder, std::span<const std::string> names) {
   std::vector<std::string> removed;
   const fs::path dir(folder.empty() ? "." : folder);
+  std::vector<std::string> stems;
+  for (const std::string& n : names) stems.push_back(TemporaryStem(dir, n));
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
-    if (std::none_of(names.begin(), names.end(), [&](const std::string& n) { return IsTemporaryName(entry, n); }))
+    if (std::none_of(stems.begin(), stems.end(), [&](const std::string& stem) { return IsTemporaryName(entry, stem); }))
       continue;
     const std::string path = it->path().string();
     struct stat st {};

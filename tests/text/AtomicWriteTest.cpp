@@ -229,6 +229,31 @@ TEST(ReplaceFilesTogether, ASignalWhileWritingRemovesTheTemporaryFilesAndOneWhil
   }
 }
 
+// A name near the folder's limit (255 bytes) leaves no room for ".NAME.XXXXXX": its temporary
+// names shorten the name, and the backup that lets a failed set be put back, and the removal of
+// a killed run's leftovers, must use the same shortened names.
+TEST(ReplaceFilesTogether, ANameNearTheLimitIsPutBackAndItsLeftoversFound) {
+  TempDir dir;
+  const std::string longName = std::string(244, 'r') + " - EEDF.csv";
+  ASSERT_EQ(longName.size(), 255u);
+  dir.Write(longName, "old long");
+  dir.Write("Probe.csv", "old table");
+  const auto before = Entries(dir.Path());
+  const std::vector<FileContent> files = {{dir.File(longName), "new long"}, {dir.File("Probe.csv"), "new table"}};
+  {
+    FaultAt fault(WriteStep::Rename, "Probe.csv", EIO);
+    EXPECT_EQ(ErrorText([&] { ReplaceFilesTogether(files); }),
+              "Cannot write " + dir.File("Probe.csv") + ": Input/output error");
+  }
+  EXPECT_EQ(Entries(dir.Path()), before);
+
+  const std::string stale = "." + longName.substr(0, 255 - 8) + ".a1B2c3";
+  dir.Write(stale, "stale");
+  EXPECT_EQ(RemoveStaleTemporaries(dir.Path(), std::vector<std::string>{longName}),
+            std::vector<std::string>{dir.File(stale)});
+  EXPECT_EQ(Entries(dir.Path()), before);
+}
+
 TEST(RemoveStaleTemporaries, RemovesWhatAKilledRunLeftAndKeepsWhatALiveOneHolds) {
   TempDir dir;
   dir.Write(".Peaks.txt.a1B2c3", "stale");
