@@ -3,11 +3,11 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <sstream>
 
 #include "batch/BatchCommand.h"
+#include "charttools/SeriesFileNames.h"
 #include "text/AtomicWrite.h"
 #include "text/CsvText.h"
 #include "text/Errors.h"
@@ -66,12 +66,13 @@ std::vector<std::string> WriteProbeBatchFiles(const ProbeBatchResult& r, const s
   files.push_back({(dir / (json ? "Probe.json" : "Probe.csv")).string(),
                    json ? ProbeTableJson(r.Provenance, rows, "Файл") : ProbeTableCsv(r.Provenance, rows, "Файл")});
   if (eedf) {
-    std::map<std::string, int> seen;
-    for (const ProbeBatchItem& item : r.Items) {
-      const int n = ++seen[item.Title];
-      const std::string name = item.Title + (n > 1 ? " (" + FormatInteger(n) + ")" : "") + " - EEDF.csv";
-      names.push_back(name);
-      files.push_back({(dir / name).string(), EedfCsv(r.Provenance, item.File, *item.Row.Result)});
+    std::vector<std::string> titles;
+    for (const ProbeBatchItem& item : r.Items) titles.push_back(item.Title);
+    const std::vector<std::string> eedfNames = SeriesFileNames(titles, " - EEDF");
+    for (std::size_t k = 0; k < r.Items.size(); ++k) {
+      names.push_back(eedfNames[k]);
+      files.push_back(
+          {(dir / eedfNames[k]).string(), EedfCsv(r.Provenance, r.Items[k].File, *r.Items[k].Row.Result)});
     }
   }
   RemoveStaleTemporaries(dir.string(), names);

@@ -1,8 +1,6 @@
 #include "curves/FitTable.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -36,27 +34,11 @@ std::string Cell(const std::optional<double>& v, int precision, char sep) {
   return v ? FormatGeneral(*v, precision, 0, sep) : std::string();
 }
 
-
-// A title in TAB-separated text: TABs and line ends would break the columns.
-std::string TsvField(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  return out;
-}
-
 std::string RangeText(int first, int last) {
   return FormatInteger(first) + "-" + FormatInteger(last);
 }
 
 }  // namespace
-
-std::string CsvNumber(double v) {
-  if (std::isnan(v)) return {};
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 std::vector<int> FittedLines(std::span<const int> curveLines, const FitTableRow& row) {
   std::vector<int> lines;
@@ -168,16 +150,8 @@ std::vector<std::string> FitTableCells(const FitTableRow& row, int precision, ch
 }
 
 std::string FitTableTsv(std::span<const FitTableRow> rows, char sep, bool exclusions) {
-  auto join = [](const std::vector<std::string>& cells) {
-    std::string line;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      if (i > 0) line += '\t';
-      line += TsvField(cells[i]);
-    }
-    return line + '\n';
-  };
-  std::string text = join(FitTableHeader(exclusions));
-  for (const FitTableRow& row : rows) text += join(FitTableCells(row, 15, sep, exclusions));
+  std::string text = TsvLine(FitTableHeader(exclusions));
+  for (const FitTableRow& row : rows) text += TsvLine(FitTableCells(row, 15, sep, exclusions));
   return text;
 }
 

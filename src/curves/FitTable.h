@@ -104,9 +104,6 @@ std::vector<int> FittedLines(std::span<const int> curveLines, const FitTableRow&
 // The "#" lines that open the CSV files: program, date, line table, coefficients, tolerance,
 // ranges, groups, the line options when any is on, and every line with its coefficients.
 std::string ProvenanceCsvHeader(const FitProvenance& prov);
-// A number in a CSV file: the shortest text that reads back as the same double, with ".";
-// "" for NaN.
-std::string CsvNumber(double v);
 // The provenance of fits made now, by this program: the absolute paths of the line table and
 // the coefficients file, the tolerance, the active line range and the groups, for each line
 // of the range its wavelength text from `lineValues` (empty beyond them) and its row of

@@ -167,12 +167,8 @@ std::vector<IvCurve> DerivedCurves(std::span<const IvCurveView> curves, int orde
   for (size_t i = 0; i < curves.size(); ++i) {
     if (progress) progress(i, curves.size());
     const IvCurveView& c = curves[i];
-    // The default window (which Auto stands for here) keeps its even form, which acts as the
-    // odd window one larger.
-    const bool asDefault = window == kIvDefaultWindow || window.kind == DeriveWindow::Kind::Auto;
-    const bool asGiven = asDefault && c.x.size() >= 2 * static_cast<size_t>(kIvDeriveWindow / 2) + 1;
-    out.push_back(SGFilterAndSecondDerive(c, asGiven ? kIvDeriveWindow : DeriveWindowSamples(window, c.x),
-                                          kIvDeriveDegree, order, points));
+    out.push_back(
+        SGFilterAndSecondDerive(c, DeriveWindowSamples(window, c.x), kIvDeriveDegree, order, points));
     out.back().source = static_cast<int>(i);
   }
   return out;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "iv/ProbeGrid.h"
 #include "iv/savgol.h"
@@ -108,18 +109,12 @@ struct Points {
   }
 };
 
-// The ion current of a line: ions reaching the probe never make a positive current, so a line
-// extrapolated past its zero gives none.
-double IonAt(const ProbeLine& ion, double v) {
-  return std::min(ion.At(v), 0.0);
-}
-
 // ln(I - I_ion) over the cells with from <= V <= to whose electron current is positive.
 Points LnElectron(const Grid& g, const ProbeLine& ion, double from, double to) {
   Points p;
   for (std::size_t k = 0; k < g.v.size(); ++k) {
     if (g.v[k] < from || g.v[k] > to) continue;
-    const double ie = g.i[k] - IonAt(ion, g.v[k]);
+    const double ie = g.i[k] - IonCurrentAt(ion, g.v[k]);
     if (ie > 0) p.Add(g.v[k], std::log(ie), g.w[k]);
   }
   return p;
@@ -228,10 +223,29 @@ ProbeLine FitSaturation(const Grid& g, const ProbeLine& ion, double vp, double t
   throw EProbeError(kNoSat);
 }
 
+// dI/dV of the grid's curve with a window of half-width `half`. The last one is kept: once Te
+// settles, the rounds of the region choice ask for the same window again.
+class SlopeCache {
+ public:
+  explicit SlopeCache(const Grid& g) : g_(g) {}
+  const std::vector<double>& Of(int half) {
+    if (half != half_) {
+      d_ = GridDerivative(g_.u, g_.cell, half, 1);
+      half_ = half;
+    }
+    return d_;
+  }
+
+ private:
+  const Grid& g_;
+  int half_ = -1;
+  std::vector<double> d_;
+};
+
 // The voltage of the largest dI/dV at or above `from`, refined by a parabola; false when the
 // largest value lies at the end of the range searched (no knee within the sweep).
-bool DerivativePeak(const Grid& g, int half, double from, double& vp) {
-  const std::vector<double> d = GridDerivative(g.u, g.cell, half, 1);
+bool DerivativePeak(const Grid& g, SlopeCache& slopes, int half, double from, double& vp) {
+  const std::vector<double>& d = slopes.Of(half);
   const std::size_t n = d.size();
   const std::size_t h = std::min(static_cast<std::size_t>(half), (n - 1) / 2);
   std::size_t lo = g.CellOf(from);
@@ -305,7 +319,8 @@ void Eedf(const Grid& g, const ProbeSettings& s, ProbeResult& r) {
   const std::size_t kStart = std::max(kStart0, g.first);
   if (kEnd <= kStart + 4) return;
   std::vector<double> ie(kEnd - kStart + 1);
-  for (std::size_t c = kStart; c <= kEnd; ++c) ie[c - kStart] = g.u[c - g.first] - IonAt(r.IonLine, g.Centre(c));
+  for (std::size_t c = kStart; c <= kEnd; ++c)
+    ie[c - kStart] = g.u[c - g.first] - IonCurrentAt(r.IonLine, g.Centre(c));
   const std::vector<double> d2 = GridDerivative(ie, g.cell, half, 2);
   const int used = std::min(half, static_cast<int>((ie.size() - 1) / 2));
   r.WindowEedf = 2 * used + 1;
@@ -460,12 +475,13 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   // First guesses: Vf from the smoothed current, the ion line over the lower half of the ion
   // branch, Vp from the dI/dV maximum with a window of 2% of the sweep.
   Round cur;
+  SlopeCache slopes(g);
   const double span = g.vmax - g.vmin;
   cur.vf = FitFloating(g, FirstFloatingGuess(g), 0.02 * span, 0.1 * span);
   cur.ion = FirstIonLine(g, cur.vf.vf, cur.noise);
   double vp0 = 0;
   const int half0 = std::max(2, static_cast<int>(std::lround(0.01 * static_cast<double>(g.u.size()))));
-  DerivativePeak(g, half0, cur.vf.vf, vp0);
+  DerivativePeak(g, slopes, half0, cur.vf.vf, vp0);
   if (!(vp0 > cur.vf.vf))
     throw EProbeError(std::string(kNoExp) + "максимум dI/dV не лежит выше плавающего потенциала");
   cur.vp = vp0;
@@ -511,15 +527,16 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
     // plasma potentials (the dI/dV peak with the automatic window whatever window is given,
     // so that the region does not depend on it).
     double vpd = cur.vp;
-    DerivativePeak(g, HalfCells(WindowCells(g, DeriveWindow{}, cur.te, kDerivWindowTe)), cur.vf.vf, vpd);
+    DerivativePeak(g, slopes, HalfCells(WindowCells(g, DeriveWindow{}, cur.te, kDerivWindowTe)), cur.vf.vf,
+                   vpd);
     const double newHi = std::min(cur.vp, vpd) - kRegionTopTe * cur.te;
-    if (!(newHi > newLo) || CellSpan(g, newLo, newHi).first < kMinFitCells)
+    const auto span = CellSpan(g, newLo, newHi);
+    if (!(newHi > newLo) || span.first < kMinFitCells)
       throw EProbeError(std::string(kNoExp) +
                         "электронный ток поднимается над шумом и ионным током меньше чем на " +
                         FormatGeneral(kRegionTopTe, 2, 0) + " Te ниже излома");
     // Settled when the region keeps its cells, or comes back to cells it had before (noise
     // can make it step to and fro by a cell).
-    const auto span = CellSpan(g, newLo, newHi);
     settled = std::find(seen.begin(), seen.end(), span) != seen.end();
     seen.push_back(span);
     lo = newLo;
@@ -581,7 +598,7 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   r.WindowDeriv = 2 * std::min(half, static_cast<int>((g.u.size() - 1) / 2)) + 1;
   r.WindowDerivVolts = r.WindowDeriv * g.cell;
   r.VpDeriv = r.VpCross;
-  if (!DerivativePeak(g, half, r.Vf, r.VpDeriv))
+  if (!DerivativePeak(g, slopes, half, r.Vf, r.VpDeriv))
     r.Notes.push_back("Максимум dI/dV лежит на краю кривой: потенциал плазмы по нему ненадёжен");
 
   // Densities with the probe area.
@@ -607,15 +624,24 @@ ProbeResult AnalyseProbe(std::span<const double> vIn, std::span<const double> iI
   return r;
 }
 
+namespace {
+
+// The ion line of a sweep the analysis cannot take: the lower half of its ion branch.
+ProbeLine RoughIonLine(std::span<const double> v, std::span<const double> i) {
+  const Grid g = BinSweep(v, i);
+  double noise = 0;
+  const double span = g.vmax - g.vmin;
+  return FirstIonLine(g, FitFloating(g, FirstFloatingGuess(g), 0.02 * span, 0.1 * span).vf, noise);
+}
+
+}  // namespace
+
 ProbeLine ProbeIonLine(std::span<const double> v, std::span<const double> i) {
   try {
     return AnalyseProbe(v, i).IonLine;
   } catch (const EProbeError&) {
   }
-  const Grid g = BinSweep(v, i);
-  double noise = 0;
-  const double span = g.vmax - g.vmin;
-  return FirstIonLine(g, FitFloating(g, FirstFloatingGuess(g), 0.02 * span, 0.1 * span).vf, noise);
+  return RoughIonLine(v, i);
 }
 
 LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i, const ProbeLine& ion,
@@ -627,7 +653,7 @@ LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i
   for (std::size_t k = 0; k < v.size(); ++k) {
     if (!(v[k] >= from && v[k] <= to)) continue;
     f.x.push_back(v[k]);
-    const double ie = i[k] - IonAt(ion, v[k]);
+    const double ie = i[k] - IonCurrentAt(ion, v[k]);
     if (ie > 0 && std::isfinite(ie)) {
       x.push_back(v[k]);
       y.push_back(std::log(ie));
@@ -646,13 +672,48 @@ LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i
   f.B = l.Intercept();
   f.Te = 1.0 / f.A;
   f.y.resize(f.x.size());
-  for (std::size_t k = 0; k < f.x.size(); ++k) f.y[k] = IonAt(ion, f.x[k]) + std::exp(l.At(f.x[k]));
+  for (std::size_t k = 0; k < f.x.size(); ++k) f.y[k] = FittedCurrentAt(ion, l, f.x[k]);
   return f;
 }
 
 std::string LogFitLineTitle(double a, double b, double te) {
   return "ln(I-Ii)=AV+B; A= " + FormatGeneral(a, 4, 5) + "  B= " + FormatGeneral(b, 4, 5) +
          " Te= " + FormatGeneral(te, 4, 5) + " эВ";
+}
+
+XYSeries LogFitLine(std::span<const double> v, std::span<const double> i,
+                    const std::optional<std::pair<double, double>>& region, const DeriveWindow& window) {
+  ProbeLine ion;
+  double from = 0, to = 0;
+  if (region) {
+    ion = ProbeIonLine(v, i);
+    std::tie(from, to) = *region;
+  } else {
+    ProbeSettings s;
+    s.Window = window;
+    ProbeResult r;
+    try {
+      r = AnalyseProbe(v, i, s);
+    } catch (const EProbeError&) {
+      // The ion line comes first: when not even the rough one is found, that is the reason
+      // given. The analysis ProbeIonLine runs has the automatic window; with another window it
+      // may still succeed, and then the rough line is not wanted.
+      if (window == DeriveWindow{})
+        RoughIonLine(v, i);
+      else
+        ProbeIonLine(v, i);
+      throw;
+    }
+    ion = r.IonLine;
+    from = r.ExpLine.From;
+    to = r.ExpLine.To;
+  }
+  LogCurrentFit f = FitLogCurrent(v, i, ion, from, to);
+  XYSeries line;
+  line.title = LogFitLineTitle(f.A, f.B, f.Te);
+  line.x = std::move(f.x);
+  line.y = std::move(f.y);
+  return line;
 }
 
 }  // namespace varnel

@@ -48,11 +48,14 @@
 // The automatic windows follow Te and the sampling: 0.2 Te (dI/dV) and 1 Te (EEDF) turned into
 // cells, at least 5. The window may be given in samples of the sweep (turned into cells by the
 // sweep's sampling density) or in volts instead; a window wider than the sweep shrinks to it.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "iv/IvAnalysis.h"
@@ -94,6 +97,17 @@ struct ProbeLine {
   double SigmaAt(double x) const;
   double Intercept() const { return Y0 - Slope * X0; }  // B of y = A x + B
 };
+
+// The ion current of an ion line at v: ions reaching the probe never make a positive current,
+// so the line extrapolated past its zero gives none.
+inline double IonCurrentAt(const ProbeLine& ion, double v) {
+  return std::min(ion.At(v), 0.0);
+}
+// The current a fit gives at v: the ion current plus the electron current of a line fitted to
+// ln(I - I_ion).
+inline double FittedCurrentAt(const ProbeLine& ion, const ProbeLine& lnElectron, double v) {
+  return IonCurrentAt(ion, v) + std::exp(lnElectron.At(v));
+}
 
 struct ProbeResult {
   std::size_t Samples = 0;  // samples of the sweep
@@ -159,6 +173,13 @@ LogCurrentFit FitLogCurrent(std::span<const double> v, std::span<const double> i
 // The title of a "Логарифмический МНК" line: "ln(I-Ii)=AV+B; A= " A "  B= " B " Te= " Te " эВ",
 // each as FormatGeneral(v, 4, 5) with the process-wide separator.
 std::string LogFitLineTitle(double a, double b, double te);
+// "Логарифмический МНК" of one curve: FitLogCurrent over `region` (the cut lines, either order)
+// less the ion line of ProbeIonLine, or, without a region, over the exponential region and less
+// the ion line of one probe analysis with the derivative window `window` (the ion line does not
+// depend on the window). The line drawn, titled LogFitLineTitle. Raises the reason a curve has
+// none: the fit's, the analysis's, or the ion line's when that cannot be found either.
+XYSeries LogFitLine(std::span<const double> v, std::span<const double> i,
+                    const std::optional<std::pair<double, double>>& region, const DeriveWindow& window);
 
 // The Savitzky-Golay derivative of order ld (cubic) of values on a uniform grid of spacing h,
 // window 2*half+1; the points within half of either end take the cubic fitted over the first or

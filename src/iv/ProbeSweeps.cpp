@@ -121,15 +121,6 @@ AveragedSweeps AverageRisingSweeps(std::span<const double> v, std::span<const do
   return out;
 }
 
-AveragedSweeps AverageRisingSweeps(const TPointFloatList& rows) {
-  std::vector<double> v(rows.size()), i(rows.size());
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    v[k] = rows[k].x;
-    i[k] = rows[k].y;
-  }
-  return AverageRisingSweeps(v, i);
-}
-
 ProbeFileKind DetectProbeFileKind(const std::string& path, std::string_view text) {
   std::string lower = path;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -142,46 +133,62 @@ ProbeFileKind DetectProbeFileKind(const std::string& path, std::string_view text
   return std::count(row.begin(), row.end(), ',') == 1 ? ProbeFileKind::Points : ProbeFileKind::RawCsv;
 }
 
-ProbeRecording ReadProbeRecording(const std::string& path, SweepChoice choice, char sep, char datSep) {
+namespace {
+
+std::string ReadRecordingText(const std::string& path) {
   if (!FileExists(path)) throw EInOutError("File not found");
-  return ReadProbeRecording(path, DetectProbeFileKind(path, ReadWholeFile(path)), choice, sep, datSep);
+  return ReadWholeFile(path);
+}
+
+ProbeRecording RecordingOfText(const std::string& path, std::string_view text, ProbeFileKind kind,
+                               SweepChoice choice, char sep, char datSep) {
+  ProbeRecording r;
+  r.kind = kind;
+  if (kind == ProbeFileKind::Points) {
+    XYPoints p;
+    {
+      DecimalSeparatorScope scope(sep);
+      try {
+        p = ParseFilteredText(text);
+      } catch (ErrorPlace& e) {
+        e.SetFile(path);
+        throw;
+      }
+    }
+    r.v = std::move(p.x);
+    r.i = std::move(p.y);
+  } else {
+    const bool filtered = choice == SweepChoice::Filtered;
+    const TPointFloatList rows =
+        kind == ProbeFileKind::RawCsv
+            ? (filtered ? FilterCsvRecording(text, sep) : CsvRecordingRows(text, sep))
+            : (filtered ? FilterDatRecording(text, datSep) : DatRecordingRows(text, datSep));
+    r.v.resize(rows.size());
+    r.i.resize(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      r.v[k] = rows[k].x;
+      r.i[k] = rows[k].y;
+    }
+  }
+  if (choice == SweepChoice::Averaged) {
+    AveragedSweeps a = AverageRisingSweeps(r.v, r.i);
+    r.v = std::move(a.x);
+    r.i = std::move(a.y);
+    r.sweeps = a.sweeps;
+  }
+  return r;
+}
+
+}  // namespace
+
+ProbeRecording ReadProbeRecording(const std::string& path, SweepChoice choice, char sep, char datSep) {
+  const std::string text = ReadRecordingText(path);
+  return RecordingOfText(path, text, DetectProbeFileKind(path, text), choice, sep, datSep);
 }
 
 ProbeRecording ReadProbeRecording(const std::string& path, ProbeFileKind kind, SweepChoice choice, char sep,
                                   char datSep) {
-  if (!FileExists(path)) throw EInOutError("File not found");
-  const std::string text = ReadWholeFile(path);
-  ProbeRecording r;
-  r.kind = kind;
-  TPointFloatList rows;
-  switch (r.kind) {
-    case ProbeFileKind::RawCsv:
-      rows = choice == SweepChoice::Filtered ? FilterCsvRecording(text, sep) : CsvRecordingRows(text, sep);
-      break;
-    case ProbeFileKind::RawDat:
-      rows = choice == SweepChoice::Filtered ? FilterDatRecording(text, datSep) : DatRecordingRows(text, datSep);
-      break;
-    case ProbeFileKind::Points: {
-      DecimalSeparatorScope scope(sep);
-      const std::optional<XYPoints> p = ReadFilteredFile(path);
-      for (std::size_t k = 0; p && k < p->x.size(); ++k) rows.push_back({p->x[k], p->y[k]});
-      break;
-    }
-  }
-  if (choice == SweepChoice::Averaged) {
-    AveragedSweeps a = AverageRisingSweeps(rows);
-    r.v = std::move(a.x);
-    r.i = std::move(a.y);
-    r.sweeps = a.sweeps;
-    return r;
-  }
-  r.v.reserve(rows.size());
-  r.i.reserve(rows.size());
-  for (const TPointFloat_cl& p : rows) {
-    r.v.push_back(p.x);
-    r.i.push_back(p.y);
-  }
-  return r;
+  return RecordingOfText(path, ReadRecordingText(path), kind, choice, sep, datSep);
 }
 
 }  // namespace varnel

@@ -32,7 +32,6 @@ struct AveragedSweeps {
 // holding samples gives the mean voltage and mean current of the samples of every sweep in it.
 // Raises EProbeError when the recording has no rising sweep.
 AveragedSweeps AverageRisingSweeps(std::span<const double> v, std::span<const double> i);
-AveragedSweeps AverageRisingSweeps(const TPointFloatList& rows);
 
 // How the probe analysis takes a recording.
 enum class SweepChoice {

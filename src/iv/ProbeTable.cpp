@@ -1,6 +1,5 @@
 #include "iv/ProbeTable.h"
 
-#include <charconv>
 #include <nlohmann/json.hpp>
 
 #include "text/CsvText.h"
@@ -10,22 +9,13 @@ namespace varnel {
 
 namespace {
 
-// The shortest text that reads back as the same double, with ".".
+// Every number of the probe files is finite; a NaN would still show as "nan", never as empty.
 std::string Exact(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
+  return ShortestNumber(v);
 }
 
 std::string ExactOpt(const std::optional<double>& v) {
   return v ? Exact(*v) : std::string();
-}
-
-std::string TsvField(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  return out;
 }
 
 std::string Notes(const ProbeResult& r) {
@@ -82,13 +72,8 @@ std::vector<std::string> ProbeTableCells(const ProbeTableRow& row, int precision
 }
 
 std::string ProbeTableTsv(std::span<const ProbeTableRow> rows, char sep, const std::string& first) {
-  auto join = [](const std::vector<std::string>& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + TsvField(cells[i]);
-    return line + '\n';
-  };
-  std::string text = join(ProbeTableHeader(first));
-  for (const ProbeTableRow& r : rows) text += join(ProbeTableCells(r, 15, sep));
+  std::string text = TsvLine(ProbeTableHeader(first));
+  for (const ProbeTableRow& r : rows) text += TsvLine(ProbeTableCells(r, 15, sep));
   return text;
 }
 

@@ -99,6 +99,25 @@ TEST_F(ProbeBatch, JsonEedfFilesWindowAndAllSweeps) {
   }
 }
 
+TEST_F(ProbeBatch, RecordingsOfOneNameGetAnEedfFileEach) {
+  // Two recordings named te2 in different folders, and one whose own name is what the second
+  // would be numbered: three files, none written over.
+  fs::create_directory(dir.File("a"));
+  fs::create_directory(dir.File("b"));
+  fs::copy_file(dir.File("te2.csv"), dir.File("a/te2.csv"));
+  fs::copy_file(dir.File("te6.csv"), dir.File("b/te2.csv"));
+  fs::copy_file(dir.File("te2.csv"), dir.File("te2 (2).csv"));
+  const Ran r = Batch({"probe", "--eedf", "-o", "out", "a/te2.csv", "b/te2.csv", "te2 (2).csv"});
+  EXPECT_EQ(r.code, kBatchOk) << r.err;
+  const std::pair<const char*, const char*> eedf[] = {{"out/te2 - EEDF.csv", "a/te2.csv"},
+                                                      {"out/te2 (3) - EEDF.csv", "b/te2.csv"},
+                                                      {"out/te2 (2) - EEDF.csv", "te2 (2).csv"}};
+  for (const auto& [name, source] : eedf) {
+    ASSERT_TRUE(Written(name)) << name;
+    EXPECT_NE(Read(name).find(std::string("\r\n# Кривая: ") + source + "\r\n"), std::string::npos) << name;
+  }
+}
+
 TEST_F(ProbeBatch, ABadRecordingStopsTheRunUnlessKeepGoingSkipsIt) {
   Ran r = Batch({"probe", "te2.csv", "flat.csv"});
   EXPECT_EQ(r.code, kBatchFailed);

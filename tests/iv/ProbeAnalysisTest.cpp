@@ -441,6 +441,68 @@ TEST(LogCurrentFit, TheTitleGivesTeInElectronvolts) {
   EXPECT_EQ(LogFitLineTitle(2.5e-6, 12.5, 400000), "ln(I-Ii)=AV+B; A= 2,5E-6  B= 12,5 Te= 4E5 эВ");
 }
 
+TEST(LogCurrentFit, TheCurvesLineIsTheFitOverTheAnalysedRegionOrTheCutLines) {
+  SynthProbe p;
+  p.Te = 2.5;
+  p.NoiseOfIes = 0.002;
+  const SynthSweep s = MakeProbeSweep(p);
+  auto same = [](const XYSeries& a, const LogCurrentFit& f) {
+    EXPECT_EQ(a.title, LogFitLineTitle(f.A, f.B, f.Te));
+    EXPECT_EQ(a.x, f.x);
+    EXPECT_EQ(a.y, f.y);
+  };
+  // Without cut lines: the analysis' exponential region, less its ion line; neither depends
+  // on the derivative window.
+  const ProbeResult r = AnalyseProbe(s.v, s.i);
+  const LogCurrentFit analysed = FitLogCurrent(s.v, s.i, r.IonLine, r.ExpLine.From, r.ExpLine.To);
+  EXPECT_NEAR(analysed.Te, p.Te, 0.02 * p.Te);
+  for (const DeriveWindow& w : {DeriveWindow{}, DeriveWindow{DeriveWindow::Kind::Samples, 101},
+                                DeriveWindow{DeriveWindow::Kind::Volts, 0.8}})
+    same(LogFitLine(s.v, s.i, std::nullopt, w), analysed);
+  // With cut lines (either order): that region.
+  const std::pair<double, double> cut{p.Vp - p.Te, s.Vf + p.Te};
+  same(LogFitLine(s.v, s.i, cut, {}), FitLogCurrent(s.v, s.i, ProbeIonLine(s.v, s.i), cut.first, cut.second));
+}
+
+TEST(LogCurrentFit, ACurveWithoutALineSaysWhy) {
+  SynthProbe p;
+  p.Te = 2.5;
+  const SynthSweep whole = MakeProbeSweep(p);
+  // The sweep cut off below the knee: no saturation for the analysis, yet an ion line and the
+  // exponential part for cut lines.
+  SynthSweep low;
+  for (std::size_t k = 0; k < whole.v.size(); ++k)
+    if (whole.v[k] < p.Vp - 1.5 * p.Te) {
+      low.v.push_back(whole.v[k]);
+      low.i.push_back(whole.i[k]);
+    }
+  const std::pair<double, double> cut{whole.Vf + p.Te, p.Vp - 2 * p.Te};
+  const std::string title = LogFitLine(low.v, low.i, cut, {}).title;
+  EXPECT_NEAR(std::stod(title.substr(title.find("Te= ") + 4)), p.Te, 0.02 * p.Te) << title;
+  const std::string noAnalysis =
+      "Нет области электронного насыщения: выше потенциала плазмы слишком мало точек";
+  EXPECT_EQ(ErrorText([&] { LogFitLine(low.v, low.i, std::nullopt, {}); }), noAnalysis);
+  EXPECT_EQ(ErrorText([&] {
+              LogFitLine(low.v, low.i, std::nullopt, {DeriveWindow::Kind::Samples, 101});
+            }),
+            noAnalysis);
+  // A current that never crosses zero has no ion line: that is the reason, with or without cut lines.
+  std::vector<double> v, i;
+  for (int k = 0; k < 200; ++k) {
+    v.push_back(k * 0.1);
+    i.push_back(1e-3 * std::exp(k * 0.01));
+  }
+  const std::string noZero =
+      "Ток зонда не переходит через ноль снизу вверх: плавающий потенциал не определяется";
+  EXPECT_EQ(ErrorText([&] { LogFitLine(v, i, std::nullopt, {}); }), noZero);
+  EXPECT_EQ(ErrorText([&] { LogFitLine(v, i, std::pair{2.0, 8.0}, {}); }), noZero);
+  // Cut lines beside the curve: the fit's reason.
+  EXPECT_EQ(ErrorText([&] {
+              LogFitLine(whole.v, whole.i, std::pair{-1000.0, -999.0}, {});
+            }),
+            "Между отсечками меньше двух точек с током I - Iи больше нуля: Te не определяется");
+}
+
 // ---- the derivative ------------------------------------------------------------------------
 
 TEST(GridDerivative, IsExactForACubicUpToBothEnds) {

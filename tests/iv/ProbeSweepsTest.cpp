@@ -10,6 +10,7 @@
 #include "iv/ProbeSynth.h"
 #include "support/ErrorText.h"
 #include "support/TempDir.h"
+#include "text/Errors.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -108,6 +109,26 @@ TEST(ReadProbeRecording, TakesTheFilteredSweepOrEveryRiseAveraged) {
   EXPECT_EQ(whole.v[17], static_cast<double>(static_cast<float>(s.v[17])));
   EXPECT_EQ(ErrorText([&] { ReadProbeRecording(dir.File("none.csv"), SweepChoice::Filtered, '.', ','); }),
             "File not found");
+}
+
+TEST(ReadProbeRecording, AFileOfPointsIsReadWithTheSeparatorGivenAndABadFieldNamesItsPlace) {
+  test::TempDir dir;
+  const char before = DecimalSeparator();
+  const std::string path = dir.Write("pts.csv", "CH1,CH2\r\n0;5,1\r\n1;5,2\r\n");
+  const ProbeRecording r = ReadProbeRecording(path, SweepChoice::Filtered, ';', ',');
+  EXPECT_EQ(r.kind, ProbeFileKind::Points);
+  EXPECT_EQ(r.v, (std::vector<double>{0.5, 1.5}));
+  EXPECT_EQ(r.i, (std::vector<double>{1, 2}));
+  const std::string bad = dir.Write("bad.csv", "CH1,CH2\r\n0.5,1\r\n1.5,x\r\n");
+  try {
+    ReadProbeRecording(bad, SweepChoice::Filtered, '.', ',');
+    ADD_FAILURE() << "a bad field was read";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(std::string(e.what()), "'x' is not a valid floating point value");
+    EXPECT_EQ(e.File(), bad);
+    EXPECT_EQ(e.Line(), 3);
+  }
+  EXPECT_EQ(DecimalSeparator(), before);  // the separator given is for this file only
 }
 
 TEST(RecordingRows, KeepEveryRowInOrder) {

@@ -31,6 +31,11 @@ double CutLineView::Cut2Value() const {
   return chart_.XPixelToValue(GetCut2());
 }
 
+std::optional<std::pair<double, double>> CutLineView::ShownRange() const {
+  if (!lines_.CutsShown) return std::nullopt;
+  return std::pair{Cut1Value(), Cut2Value()};
+}
+
 std::string CutLineView::Readout() const {
   return "x1 = " + FormatGeneral(Cut1Value(), 6, 2) + "; x2 = " + FormatGeneral(Cut2Value(), 6, 2);
 }

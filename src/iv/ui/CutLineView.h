@@ -4,6 +4,7 @@
 // painter, so that dragging a line redraws the overlay and never the data.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "iv/CutLines.h"
@@ -34,6 +35,8 @@ class CutLineView {
   // The x values (of the bottom axis) the lines stand at.
   double Cut1Value() const;
   double Cut2Value() const;
+  // Both values (first line, second line) while the lines are shown; nothing while hidden.
+  std::optional<std::pair<double, double>> ShownRange() const;
   // "x1 = …; x2 = …": the read-out of the lines' values.
   std::string Readout() const;
   // The labels the last drawing put at the lines (empty when it drew none).

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kCurveSteps = 120;
 
-double IonCurrent(const ProbeLine& ion, double v) {
-  return std::min(ion.At(v), 0.0);
-}
-
 }  // namespace
 
 SeriesSignature SeriesSignature::Of(const ChartSeries& s) {
@@ -104,10 +100,10 @@ void ProbeOverlay::Paint(QPainter& p) const {
     const ProbeResult& r = d->result;
     const QColor dark = d->color.darker(150);
     p.setPen(QPen(dark, 2, Qt::DashLine));
-    curve(r.IonLine.From, r.Vf, [&](double v) { return IonCurrent(r.IonLine, v); });
+    curve(r.IonLine.From, r.Vf, [&](double v) { return IonCurrentAt(r.IonLine, v); });
     curve(r.ExpLine.From - 0.5 * r.Te, r.VpCross,
-          [&](double v) { return IonCurrent(r.IonLine, v) + std::exp(r.ExpLine.At(v)); });
-    curve(r.VpCross, r.SatLine.To, [&](double v) { return IonCurrent(r.IonLine, v) + std::exp(r.SatLine.At(v)); });
+          [&](double v) { return FittedCurrentAt(r.IonLine, r.ExpLine, v); });
+    curve(r.VpCross, r.SatLine.To, [&](double v) { return FittedCurrentAt(r.IonLine, r.SatLine, v); });
     // The potentials, each with its name near the top of the plot.
     struct Mark {
       double v;

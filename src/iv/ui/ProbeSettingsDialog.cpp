@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
-#include <charconv>
 #include <cmath>
 
 #include "platform/Prompts.h"
+#include "text/CsvText.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -24,12 +24,6 @@ struct Gas {
 constexpr Gas kGases[] = {{"Аргон Ar⁺", kArgonMassU}, {"Гелий He⁺", 4.0026}, {"Неон Ne⁺", 20.180},
                           {"Криптон Kr⁺", 83.798},     {"Ксенон Xe⁺", 131.29}, {"Водород H⁺", 1.00794},
                           {"Азот N₂⁺", 28.014},         {"Кислород O₂⁺", 31.998}};
-
-std::string Exact(double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
 
 // A number typed with "." or ",".
 bool ReadNumber(const QString& text, double& v) {
@@ -47,9 +41,9 @@ bool ReadNumber(const QString& text, double& v) {
 std::string WindowKey(const DeriveWindow& w) {
   switch (w.kind) {
     case DeriveWindow::Kind::Samples:
-      return Exact(w.value);
+      return ShortestNumber(w.value);
     case DeriveWindow::Kind::Volts:
-      return Exact(w.value) + "V";
+      return ShortestNumber(w.value) + "V";
     case DeriveWindow::Kind::Auto:
       break;
   }
@@ -60,16 +54,17 @@ std::string WindowKey(const DeriveWindow& w) {
 
 void LoadProbeOptions(const QSettings& settings, ProbeOptions& o) {
   double v = 0;
-  if (ReadNumber(settings.value("ProbeAnalysis/area").toString(), v) && v >= 0) o.AreaM2 = v;
-  if (ReadNumber(settings.value("ProbeAnalysis/ionMass").toString(), v) && v > 0) o.IonMassU = v;
-  if (const auto w = ParseDeriveWindow(settings.value("ProbeAnalysis/window").toString().toStdString())) o.Window = *w;
+  if (ReadNumber(settings.value("ProbeAnalysis/area").toString(), v) && v >= 0) o.Settings.AreaM2 = v;
+  if (ReadNumber(settings.value("ProbeAnalysis/ionMass").toString(), v) && v > 0) o.Settings.IonMassU = v;
+  if (const auto w = ParseDeriveWindow(settings.value("ProbeAnalysis/window").toString().toStdString()))
+    o.Settings.Window = *w;
   o.AllSweeps = settings.value("ProbeAnalysis/allSweeps", o.AllSweeps).toBool();
 }
 
 void SaveProbeOptions(QSettings& settings, const ProbeOptions& o) {
-  settings.setValue("ProbeAnalysis/area", QString::fromStdString(Exact(o.AreaM2)));
-  settings.setValue("ProbeAnalysis/ionMass", QString::fromStdString(Exact(o.IonMassU)));
-  settings.setValue("ProbeAnalysis/window", QString::fromStdString(WindowKey(o.Window)));
+  settings.setValue("ProbeAnalysis/area", QString::fromStdString(ShortestNumber(o.Settings.AreaM2)));
+  settings.setValue("ProbeAnalysis/ionMass", QString::fromStdString(ShortestNumber(o.Settings.IonMassU)));
+  settings.setValue("ProbeAnalysis/window", QString::fromStdString(WindowKey(o.Settings.Window)));
   settings.setValue("ProbeAnalysis/allSweeps", o.AllSweeps);
 }
 
@@ -79,13 +74,13 @@ TFrmProbeSettings::TFrmProbeSettings(const ProbeOptions& o, QWidget* parent) : Q
   auto* form = new QFormLayout;
   edArea = new QLineEdit(this);
   edArea->setPlaceholderText("не задана: без концентраций");
-  if (o.AreaM2 > 0) edArea->setText(QString::fromStdString(FormatGeneral(o.AreaM2, 6, 0)));
-  edIonMass = new QLineEdit(QString::fromStdString(FormatGeneral(o.IonMassU, 6, 0)), this);
+  if (o.Settings.AreaM2 > 0) edArea->setText(QString::fromStdString(FormatGeneral(o.Settings.AreaM2, 6, 0)));
+  edIonMass = new QLineEdit(QString::fromStdString(FormatGeneral(o.Settings.IonMassU, 6, 0)), this);
   cbGas = new QComboBox(this);
   cbGas->addItem("другой");
   for (const Gas& g : kGases) cbGas->addItem(QString::fromUtf8(g.name));
   for (int k = 0; k < static_cast<int>(std::size(kGases)); ++k)
-    if (std::fabs(kGases[k].mass - o.IonMassU) < 1e-9) cbGas->setCurrentIndex(k + 1);
+    if (std::fabs(kGases[k].mass - o.Settings.IonMassU) < 1e-9) cbGas->setCurrentIndex(k + 1);
   connect(cbGas, &QComboBox::currentIndexChanged, this, [this](int k) {
     if (k >= 1) edIonMass->setText(QString::fromStdString(FormatGeneral(kGases[k - 1].mass, 6, 0)));
   });
@@ -115,8 +110,8 @@ bool TFrmProbeSettings::Read(ProbeOptions& o, std::string& error) const {
     error = "Масса иона должна быть положительным числом (а.е.м.)";
     return false;
   }
-  o.AreaM2 = area;
-  o.IonMassU = mass;
+  o.Settings.AreaM2 = area;
+  o.Settings.IonMassU = mass;
   return true;
 }
 

@@ -14,10 +14,10 @@ class QSettings;
 namespace varnel {
 
 struct ProbeOptions {
-  double AreaM2 = 0;  // 0: not known
-  double IonMassU = kArgonMassU;
-  // Auto: the derivative commands use their 501 samples and the probe analysis chooses its own.
-  DeriveWindow Window;
+  // The probe area (0: not known), the ion mass and the derivative window (Auto: the derivative
+  // commands use their 501 samples and the probe analysis chooses its own); no region, which
+  // the cut lines give.
+  ProbeSettings Settings;
   bool AllSweeps = false;  // "Обработать и добавить" averages every rising sweep
 };
 

@@ -8,8 +8,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
-#include <map>
 
+#include "charttools/SeriesFileNames.h"
 #include "platform/Commands.h"
 #include "platform/SaveDialogs.h"
 #include "text/NumberText.h"
@@ -119,13 +119,17 @@ void ProbeTablePanel::bbSaveEedfClick() {
     return;
   }
   const ProbeProvenance prov = Provenance ? Provenance() : ProbeProvenance{};
-  std::map<std::string, int> seen;
-  for (const ProbeTableRow& row : rows_) {
-    if (!row.Result) continue;
-    const int n = ++seen[row.Title];
-    const std::string name = row.Title + (n > 1 ? " (" + FormatInteger(n) + ")" : "") + " - EEDF.csv";
-    WriteFileAtomic((std::filesystem::path(folder) / name).string(), EedfCsv(prov, row.Title, *row.Result));
-  }
+  std::vector<const ProbeTableRow*> analysed;
+  std::vector<std::string> titles;
+  for (const ProbeTableRow& row : rows_)
+    if (row.Result) {
+      analysed.push_back(&row);
+      titles.push_back(row.Title);
+    }
+  const std::vector<std::string> names = SeriesFileNames(titles, " - EEDF");
+  for (std::size_t k = 0; k < analysed.size(); ++k)
+    WriteFileAtomic((std::filesystem::path(folder) / names[k]).string(),
+                    EedfCsv(prov, analysed[k]->Title, *analysed[k]->Result));
 }
 
 }  // namespace varnel

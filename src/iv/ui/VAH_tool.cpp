@@ -36,6 +36,13 @@ std::string Count(std::size_t n) {
   return std::to_string(n);
 }
 
+// The points of every series on the chart.
+std::size_t PointCount(const Chart& chart) {
+  std::size_t n = 0;
+  for (int i = 0; i < chart.SeriesCount(); ++i) n += static_cast<std::size_t>(chart.Series(i).Count());
+  return n;
+}
+
 std::string PointCountText(const std::string& title, std::size_t n) {
   if (n == 0) return title + ": в записи нет восходящей развёртки, кривая пуста";
   return title + ": точек — " + std::to_string(n);
@@ -136,6 +143,7 @@ void TFrmVAH::SavePointClassList(const TPointFloatList& list, const std::string&
 void TFrmVAH::ClearForLoad(bool replace) {
   if (replace || Processed) {
     ChartVAH->RemoveAllSeries();
+    sweepsOf_.clear();
     ChartVAH->Repaint();
   }
   Processed = false;
@@ -172,6 +180,8 @@ void TFrmVAH::AddRecording(FileDialogState& dialog, IvRecordingKind kind, bool r
   const std::string title = RecordingTitle(path, kind);
   const std::string filtered = FilteredFileName(path, kind);
   std::string loaded = PointCountText(title, read.points->size());
+  // The count of a curve of this title loaded before is not this one's.
+  sweepsOf_.erase(title);
   if (!(Probe.AllSweeps && AddAveragedSweeps(path, kind, title, loaded))) AddSeries(*read.points, title);
   StatusVAH->SetPanelText(0, loaded);
   {
@@ -202,12 +212,7 @@ void TFrmVAH::AddFiltered(bool replace) {
   }
   const std::string filename = OpenDialogCSV.fileName;
   std::optional<XYPoints> points = ReadFiltered(filename);
-  if (!points) {
-    // As for a recording, the status line gives the reader's reason.
-    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
-    ShowVahMessage(kVahFileNotFound);
-    return;
-  }
+  if (!points) return;
   ClearForLoad(replace);
   AddFilteredSeries(filename, std::move(*points));
 }
@@ -221,10 +226,11 @@ void TFrmVAH::N9Click() {
 }
 
 std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
-  BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
+  std::optional<XYPoints> points;
   try {
+    BusyProgress busy(StatusVAH, "Чтение " + FileNameOf(filename));
     CheckFileSize(filename);
-    return ReadFilteredFile(filename);
+    points = ReadFilteredFile(filename);
   } catch (const EConvertError& e) {
     // The text of a damaged line may be long or binary: the message names it, shortened,
     // and says where it is.
@@ -236,11 +242,18 @@ std::optional<XYPoints> TFrmVAH::ReadFiltered(const std::string& filename) {
     e.SetFile(filename);
     throw;
   }
+  if (!points) {
+    // As for a recording, the status line gives the reader's reason.
+    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
+    ShowVahMessage(kVahFileNotFound);
+  }
+  return points;
 }
 
 void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) {
   const std::string title = RecordingTitle(filename, IvRecordingKind::Csv);
   const std::size_t n = points.x.size();
+  sweepsOf_.erase(title);
   ChartSeries& s = ChartVAH->AddSeries(SeriesKind::FastLine, title);
   s.SetTag(kIvFilteredTag);
   s.AddPoints(std::move(points.x), std::move(points.y));
@@ -249,13 +262,8 @@ void TFrmVAH::AddFilteredSeries(const std::string& filename, XYPoints&& points) 
 }
 
 void TFrmVAH::AddSeriesFromFilteredFile(const std::string& filename) {
-  std::optional<XYPoints> points = ReadFiltered(filename);
-  if (!points) {
-    StatusVAH->SetPanelText(0, FileNameOf(filename) + ": File not found");
-    ShowVahMessage(kVahFileNotFound);
-    return;
-  }
-  AddFilteredSeries(filename, std::move(*points));
+  if (std::optional<XYPoints> points = ReadFiltered(filename))
+    AddFilteredSeries(filename, std::move(*points));
 }
 
 void TFrmVAH::AddSeries(const TPointFloatList& list, const std::string& title) {
@@ -295,6 +303,7 @@ void TFrmVAH::N2Click() {
 
 void TFrmVAH::N8Click() {
   ChartVAH->RemoveAllSeries();
+  sweepsOf_.clear();
   ChartVAH->Repaint();
   ShowStatus("График очищен");
 }
@@ -304,10 +313,8 @@ void TFrmVAH::ShowStatus(const std::string& what) {
 }
 
 std::string TFrmVAH::ChartSummary() const {
-  std::size_t points = 0;
-  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) points += static_cast<std::size_t>(ChartVAH->Series(i).Count());
-  return "кривых на графике: " + Count(static_cast<std::size_t>(ChartVAH->SeriesCount())) + ", точек: " +
-         Count(points);
+  return "кривых на графике: " + Count(static_cast<std::size_t>(ChartVAH->SeriesCount())) +
+         ", точек: " + Count(PointCount(*ChartVAH));
 }
 
 void TFrmVAH::SetFlat(bool flat) {
@@ -330,11 +337,10 @@ void TFrmVAH::X1Click() {
 
 void TFrmVAH::Y1Click() {
   const bool log = !ChartVAH->LeftAxisLog();
-  std::size_t before = 0, after = 0;
-  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) before += static_cast<std::size_t>(ChartVAH->Series(i).Count());
+  const std::size_t before = PointCount(*ChartVAH);
   // A logarithmic axis has no place for negative values: they go for good.
   if (log) DropNegativePoints(*ChartVAH);
-  for (int i = 0; i < ChartVAH->SeriesCount(); ++i) after += static_cast<std::size_t>(ChartVAH->Series(i).Count());
+  const std::size_t after = PointCount(*ChartVAH);
   ChartVAH->SetLeftAxisLog(log);
   Y1->setChecked(log);
   ChartVAH->Repaint();
@@ -432,9 +438,9 @@ void TFrmVAH::N12Click() {
 void TFrmVAH::Derive(int order, const char* task) {
   if (ChartVAH->SeriesCount() == 0) return;
   BusyProgress busy(StatusVAH, task);
-  std::vector<IvCurve> derived =
-      DerivedCurves(CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); },
-                    Probe.Window);
+  std::vector<IvCurve> derived = DerivedCurves(
+      CurveViews(*ChartVAH), order, [&](size_t done, size_t total) { busy.Step(done, total); },
+      Probe.Settings.Window);
   ReplaceAllSeries(*ChartVAH, std::move(derived), true);
   ChartVAH->Repaint();
   Processed = true;

@@ -147,7 +147,8 @@ class TFrmVAH : public QMainWindow {
   // results of an analysis go too (clearing Processed). Nothing goes before the new curve has
   // been read, so a file that cannot be read loses no work.
   void ClearForLoad(bool replace);
-  // Reads a filtered file; none when it does not exist. A bad field raises its error.
+  // Reads a filtered file; none, after the status line and a message say so, when it does not
+  // exist. A bad field raises its error.
   std::optional<XYPoints> ReadFiltered(const std::string& filename);
   // Puts the points of a filtered file on the chart as a series titled after the file.
   void AddFilteredSeries(const std::string& filename, XYPoints&& points);
@@ -169,7 +170,9 @@ class TFrmVAH : public QMainWindow {
   std::unique_ptr<CutLineView> cutView_;
   std::unique_ptr<ProbeOverlay> probeOverlay_;
   QSettings* probeSettings_ = nullptr;
-  std::map<std::string, std::size_t> sweepsOf_;  // rising sweeps averaged, by series title
+  // Rising sweeps averaged, by series title: set when an averaged curve is loaded, gone when
+  // a curve of that title is loaded otherwise or the chart is cleared.
+  std::map<std::string, std::size_t> sweepsOf_;
 };
 
 }  // namespace varnel

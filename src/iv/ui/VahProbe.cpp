@@ -11,6 +11,7 @@
 #include "iv/ProbeAnalysis.h"
 #include "iv/ProbeSweeps.h"
 #include "iv/RecordingLoad.h"
+#include "iv/ui/CutLineView.h"
 #include "iv/ui/IvChart.h"
 #include "iv/ui/ProbeOverlay.h"
 #include "iv/ui/ProbeTablePanel.h"
@@ -58,9 +59,7 @@ void TFrmVAH::BuildProbeParts() {
     ProbeProvenance p;
     p.Version = ProgramVersion();
     p.Date = ProvenanceNow();
-    p.Settings.AreaM2 = Probe.AreaM2;
-    p.Settings.IonMassU = Probe.IonMassU;
-    p.Settings.Window = Probe.Window;
+    p.Settings = Probe.Settings;
     for (const ProbeTableRow& r : ProbeTable->Rows()) p.Averaged = p.Averaged || r.Sweeps > 1;
     return p;
   };
@@ -104,7 +103,7 @@ void TFrmVAH::NProbeSettingsClick() {
 }
 
 void TFrmVAH::NDeriveWindowClick() {
-  std::string text = WindowInputText(Probe.Window);
+  std::string text = WindowInputText(Probe.Settings.Window);
   if (!Prompts::Current().InputBox(
           "Окно производной",
           "Точек (например 501), вольт (например 0,8 В) или «авто» (501 точка для производных, для анализа "
@@ -118,7 +117,7 @@ void TFrmVAH::NDeriveWindowClick() {
                                MessageIcon::Warning);
     return;
   }
-  Probe.Window = *w;
+  Probe.Settings.Window = *w;
   StoreProbeOptions();
   StatusVAH->SetPanelText(0, "Окно производной: " + DeriveWindowText(*w));
 }
@@ -154,14 +153,11 @@ void TFrmVAH::NProbeClick() {
   const std::vector<int> curves = CurveIndicesWithoutFitLines(*ChartVAH);
   if (curves.empty()) return;
   BusyProgress busy(StatusVAH, "Анализ зонда");
-  ProbeSettings s;
-  s.AreaM2 = Probe.AreaM2;
-  s.IonMassU = Probe.IonMassU;
-  s.Window = Probe.Window;
+  ProbeSettings s = Probe.Settings;
   // Shown cut lines give the exponential region.
-  if (Cuts.CutsShown) {
-    s.RegionFrom = ChartVAH->XPixelToValue(GetCut1());
-    s.RegionTo = ChartVAH->XPixelToValue(GetCut2());
+  if (const auto cut = cutView_->ShownRange()) {
+    s.RegionFrom = cut->first;
+    s.RegionTo = cut->second;
   }
   std::vector<ProbeTableRow> rows;
   std::vector<ProbeDrawing> drawings;
@@ -198,7 +194,9 @@ void TFrmVAH::NProbeClick() {
   probeOverlay_->SetDrawings(std::move(drawings));
   DockProbe->show();
   if (ChartEEDF->SeriesCount() > 0) DockEEDF->show();
-  ChartVAH->Repaint();
+  // Only the drawing over the curves changes (docks that appear resize the chart, and that
+  // draws it whole).
+  ChartVAH->RepaintOverlay();
   StatusVAH->SetPanelText(0, "Анализ зонда: кривых — " + FormatInteger(static_cast<long long>(curves.size())) +
                                  (failed ? ", без результата — " + FormatInteger(static_cast<long long>(failed)) : ""));
 }
@@ -207,32 +205,16 @@ void TFrmVAH::NLogFitClick() {
   const std::vector<int> curves = CurveIndicesWithoutFitLines(*ChartVAH);
   if (curves.empty()) return;
   BusyProgress busy(StatusVAH, "Логарифмический МНК");
-  std::optional<std::pair<double, double>> cut;
-  if (Cuts.CutsShown) cut = {ChartVAH->XPixelToValue(GetCut1()), ChartVAH->XPixelToValue(GetCut2())};
-  ProbeSettings s;
-  s.Window = Probe.Window;
-  std::vector<IvCurve> lines;
+  const std::optional<std::pair<double, double>> cut = cutView_->ShownRange();
+  std::vector<XYSeries> lines;
   std::vector<QColor> colours;
   std::string problems;
   for (std::size_t k = 0; k < curves.size(); ++k) {
     busy.Step(k, curves.size());
     const ChartSeries& series = ChartVAH->Series(curves[k]);
     try {
-      const ProbeLine ion = ProbeIonLine(series.Xs(), series.Ys());
       // Without the cut lines, the region the probe analysis chooses.
-      std::pair<double, double> region;
-      if (cut) {
-        region = *cut;
-      } else {
-        const ProbeResult r = AnalyseProbe(series.Xs(), series.Ys(), s);
-        region = {r.ExpLine.From, r.ExpLine.To};
-      }
-      LogCurrentFit f = FitLogCurrent(series.Xs(), series.Ys(), ion, region.first, region.second);
-      IvCurve line;
-      line.title = LogFitLineTitle(f.A, f.B, f.Te);
-      line.x = std::move(f.x);
-      line.y = std::move(f.y);
-      lines.push_back(std::move(line));
+      lines.push_back(LogFitLine(series.Xs(), series.Ys(), cut, Probe.Settings.Window));
       colours.push_back(series.Color());
     } catch (const std::exception& e) {
       problems += "\n" + series.Title() + ": " + e.what();

@@ -4,6 +4,7 @@
 // averaging of every rising sweep.
 #include <gtest/gtest.h>
 
+#include <qcustomplot.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
@@ -67,7 +68,7 @@ test::SynthProbe Sweep(double te, std::size_t samples = 5000) {
 }
 
 TEST_F(VahProbeTest, TheAnalysisFillsThePanelDrawsOnTheChartAndShowsTheEedf) {
-  w.Probe.AreaM2 = 2e-6;
+  w.Probe.Settings.AreaM2 = 2e-6;
   const test::SynthProbe p = Sweep(3);
   const test::SynthSweep s = Load("run7.csv", p);
   w.AddSeries(std::vector<double>{0, 1, 2}, std::vector<double>{1, 2, 3}, "short");
@@ -117,6 +118,39 @@ TEST_F(VahProbeTest, TheDrawingFollowsTheCurveItWasMadeFor) {
   ASSERT_EQ(w.ProbeDrawings().Shown().size(), 1u);
   chart().Series(0).SetVisible(false);
   EXPECT_TRUE(w.ProbeDrawings().Shown().empty());
+}
+
+TEST_F(VahProbeTest, TheAnalysisRedrawsItsDrawingAndTheCurvesOnlyWhenTheDocksTakeRoom) {
+  const test::SynthProbe p = Sweep(3);
+  const test::SynthSweep s = Load("run7.csv", p);
+  w.show();
+  chart().RepaintNow();
+  QApplication::processEvents();
+  int full = 0, overlays = 0;
+  QObject::connect(chart().Plot(), &QCustomPlot::afterReplot, [&] { ++full; });
+  chart().AddOverlayPainter([&](QPainter&) { ++overlays; });
+  const QSize alone = chart().size();
+  w.NProbeClick();
+  QApplication::processEvents();
+  // The docks appear beside the chart: it is drawn whole at its new size.
+  EXPECT_NE(chart().size(), alone);
+  EXPECT_GE(full, 1);
+  ASSERT_EQ(w.ProbeDrawings().Shown().size(), 1u);
+  // Analysed again over the cut lines' region: the drawing changes, the curves are not drawn again.
+  w.N18Click();
+  const QRect r = chart().PlotRect();
+  auto fraction = [&](double v) { return (chart().XValueToPixel(v) - r.left()) / r.width(); };
+  w.Cuts.Cut1Pos = fraction(s.Vf + p.Te);
+  w.Cuts.Cut2Pos = fraction(p.Vp - 2 * p.Te);
+  chart().RepaintNow();
+  QApplication::processEvents();
+  const QImage before = chart().Plot()->grab().toImage();
+  full = overlays = 0;
+  w.NProbeClick();
+  QApplication::processEvents();
+  EXPECT_EQ(full, 0);
+  EXPECT_GE(overlays, 1);
+  EXPECT_NE(chart().Plot()->grab().toImage(), before);
 }
 
 TEST_F(VahProbeTest, ShownCutLinesGiveTheExponentialRegion) {
@@ -172,7 +206,7 @@ TEST_F(VahProbeTest, TheSettingsDialogIsRememberedAndRefusesNonsense) {
   {
     QSettings settings(QString::fromStdString(ini), QSettings::IniFormat);
     w.RememberProbeOptions(&settings);
-    EXPECT_EQ(w.Probe.IonMassU, kArgonMassU);
+    EXPECT_EQ(w.Probe.Settings.IonMassU, kArgonMassU);
     prompts.modals.push_back([](QDialog& d) {
       auto& f = dynamic_cast<TFrmProbeSettings&>(d);
       f.edArea->setText("2,5e-6");
@@ -180,15 +214,15 @@ TEST_F(VahProbeTest, TheSettingsDialogIsRememberedAndRefusesNonsense) {
       return static_cast<int>(QDialog::Accepted);
     });
     w.NProbeSettingsClick();
-    EXPECT_EQ(w.Probe.AreaM2, 2.5e-6);
-    EXPECT_EQ(w.Probe.IonMassU, 4.0026);
+    EXPECT_EQ(w.Probe.Settings.AreaM2, 2.5e-6);
+    EXPECT_EQ(w.Probe.Settings.IonMassU, 4.0026);
     prompts.modals.push_back([](QDialog& d) {
       dynamic_cast<TFrmProbeSettings&>(d).edArea->setText("-1");
       return static_cast<int>(QDialog::Accepted);
     });
     w.NProbeSettingsClick();
     EXPECT_EQ(prompts.LastMessage(), "Площадь зонда должна быть положительным числом (м²) или пустой: параметры не изменены");
-    EXPECT_EQ(w.Probe.AreaM2, 2.5e-6);
+    EXPECT_EQ(w.Probe.Settings.AreaM2, 2.5e-6);
     prompts.inputs.push_back("0,5 В");
     w.NDeriveWindowClick();
     w.NAllSweepsClick();
@@ -198,9 +232,9 @@ TEST_F(VahProbeTest, TheSettingsDialogIsRememberedAndRefusesNonsense) {
   SaveDialogs d2;
   TFrmVAH again(d2);
   again.RememberProbeOptions(&settings);
-  EXPECT_EQ(again.Probe.AreaM2, 2.5e-6);
-  EXPECT_EQ(again.Probe.IonMassU, 4.0026);
-  EXPECT_EQ(again.Probe.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 0.5}));
+  EXPECT_EQ(again.Probe.Settings.AreaM2, 2.5e-6);
+  EXPECT_EQ(again.Probe.Settings.IonMassU, 4.0026);
+  EXPECT_EQ(again.Probe.Settings.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 0.5}));
   EXPECT_TRUE(again.Probe.AllSweeps);
   EXPECT_TRUE(again.NAllSweeps->isChecked());
 }
@@ -232,7 +266,7 @@ TEST_F(VahProbeTest, TheDerivativeWindowServesTheDerivativeCommands) {
   w.NDeriveWindowClick();
   EXPECT_EQ(prompts.LastMessage(),
             "Окно производной не изменено: нужно число точек не меньше 5, ширина в вольтах (например 0,8 В) или «авто»");
-  EXPECT_EQ(w.Probe.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 1.01}));
+  EXPECT_EQ(w.Probe.Settings.Window, (DeriveWindow{DeriveWindow::Kind::Volts, 1.01}));
   // A curve under 501 samples is differentiated with the window that fits it.
   prompts.inputs.push_back("авто");
   w.NDeriveWindowClick();
@@ -277,8 +311,46 @@ TEST_F(VahProbeTest, EveryRisingSweepIsAveragedAndTheFilteredFileStaysAsItIs) {
   EXPECT_EQ(chart().Series(chart().SeriesCount() - 1).Count(), 0);  // its maximum comes before its minimum
 }
 
+TEST_F(VahProbeTest, TheSweepCountBelongsToTheCurveAsLoaded) {
+  test::SynthProbe p = Sweep(3, 3000);
+  p.Sweeps = 3;
+  w.NAllSweepsClick();
+  Load("three.csv", p);
+  w.NProbeClick();
+  ASSERT_EQ(w.ProbeTable->Rows().size(), 1u);
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 3u);
+  // The same recording opened again without averaging: one sweep, and the provenance says so.
+  w.NAllSweepsClick();
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("three.csv"), 1});
+  w.N4Click();
+  w.NProbeClick();
+  ASSERT_EQ(w.ProbeTable->Rows().size(), 1u);
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 1u);
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("out.csv"), 1});
+  w.ProbeTable->bbSaveCsvClick();
+  EXPECT_NE(test::TempDir::Read(dir.File("out.csv"))
+                .find("# Подъёмы напряжения: один, как в отфильтрованном файле\r\n"),
+            std::string::npos);
+  // Averaged again, then taken off the chart: the filtered points added under the same title
+  // are one sweep.
+  w.NAllSweepsClick();
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("three.csv"), 1});
+  w.N4Click();
+  w.NProbeClick();
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 3u);
+  w.ChartVAHClickSeries(0, Qt::RightButton);
+  fs::create_directory(dir.File("points"));
+  fs::copy_file(dir.File("three - filtered.csv"), dir.File("points/three.csv"));
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{dir.File("points/three.csv"), 1});
+  w.N10Click();
+  ASSERT_EQ(chart().SeriesCount(), 1);
+  w.NProbeClick();
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Title, "three");
+  EXPECT_EQ(w.ProbeTable->Rows()[0].Sweeps, 1u);
+}
+
 TEST_F(VahProbeTest, ThePanelCopiesAndSavesWithItsProvenance) {
-  w.Probe.AreaM2 = 2e-6;
+  w.Probe.Settings.AreaM2 = 2e-6;
   Load("run7.csv", Sweep(3));
   w.NProbeClick();
   w.ProbeTable->bbCopyClick();
