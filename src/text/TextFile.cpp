@@ -52,10 +52,10 @@ TextFileReader::TextFileReader(const std::string& path) : path_(path), file_(Rea
   text_ = file_.Text();
 }
 
-TextFileReader TextFileReader::FromText(std::string text) {
+TextFileReader TextFileReader::FromText(std::string_view text) {
   TextFileReader r;
-  r.owned_ = std::move(text);
-  r.text_ = r.owned_;
+  r.file_ = FileBytes::Copy({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  r.text_ = r.file_.Text();
   return r;
 }
 
@@ -63,25 +63,6 @@ TextFileReader TextFileReader::OverText(std::string_view text) {
   TextFileReader r;
   r.text_ = text;
   return r;
-}
-
-TextFileReader::TextFileReader(TextFileReader&& other) noexcept {
-  *this = std::move(other);
-}
-
-TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
-  if (this == &other) return *this;
-  // A short owned text lives inside its string object, so the view is taken anew.
-  const bool owned = other.text_.data() == other.owned_.data() && !other.owned_.empty();
-  path_ = std::move(other.path_);
-  file_ = std::move(other.file_);
-  owned_ = std::move(other.owned_);
-  text_ = owned ? std::string_view(owned_) : other.text_;
-  pos_ = other.pos_;
-  maxToken_ = other.maxToken_;
-  other.text_ = {};
-  other.pos_ = 0;
-  return *this;
 }
 
 bool TextFileReader::SkipSeparators() {

@@ -43,12 +43,10 @@ class TextFileReader {
   static constexpr size_t kMaxTokenLength = 64;
 
   explicit TextFileReader(const std::string& path);
-  // Reads from text already in memory (tests, and callers that loaded the file).
-  static TextFileReader FromText(std::string text);
+  // Reads a copy of text in memory (tests, and callers that loaded the file).
+  static TextFileReader FromText(std::string_view text);
   // Reads text in memory without a copy; the caller keeps it unchanged while the reader is used.
   static TextFileReader OverText(std::string_view text);
-  TextFileReader(TextFileReader&& other) noexcept;
-  TextFileReader& operator=(TextFileReader&& other) noexcept;
 
   // Skips separators, then reads one token. At the end of the file the value is 0 and no
   // error is raised; a token that is not a number raises "Invalid numeric input".
@@ -78,10 +76,10 @@ class TextFileReader {
   void MarkPlace(class ErrorPlace& place) const;
   void ReadAllPairs(std::vector<double>& xs, std::vector<double>& ys);
 
-  // The text sits in one of the two owners, or with the caller (OverText).
   std::string path_;
+  // The text: the bytes the reader holds (read from the file, or copied by FromText), or the
+  // caller's (OverText). Moving the bytes does not move their memory, so the view stays valid.
   FileBytes file_;
-  std::string owned_;
   std::string_view text_;
   size_t pos_ = 0;
   size_t maxToken_ = kMaxTokenLength;
