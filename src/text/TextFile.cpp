@@ -1,18 +1,12 @@
 #include "text/TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include <fast_float/fast_float.h>
@@ -20,7 +14,6 @@
 #include "text/Encoding.h"
 #include "text/Errors.h"
 #include "text/NumberText.h"
-#include "text/UniqueFd.h"
 
 namespace varnel {
 
@@ -31,22 +24,6 @@ inline bool IsSeparator(char c) {
 }
 
 }  // namespace
-
-std::string ReadFileStart(const std::string& path, std::size_t n) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  std::string out(n, '\0');
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd.get(), out.data() + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  out.resize(got);
-  return out;
-}
 
 TextFileReader::TextFileReader(const std::string& path) : path_(path), file_(ReadFileBytes(path)) {
   text_ = file_.Text();

@@ -5,24 +5,10 @@
 #include <string_view>
 #include <vector>
 
+// The whole-file readers (ReadFileBytes, ReadWholeFile, FileExists, ...) come with it.
 #include "text/FileBytes.h"
 
 namespace varnel {
-
-// Reads a whole file into one buffer sized from the file; raises EInOutError ("File not
-// found" or the system's text) when it cannot be opened or read. Only regular files are
-// read: anything else (a FIFO, a device, a folder) raises NotRegularFileText's message,
-// found without waiting on it.
-std::string ReadWholeFile(const std::string& path);
-// True for an existing regular file.
-bool FileExists(const std::string& path);
-// For a name that leads to something other than a regular file, the message that says
-// what it is ("Cannot open <path>: not a regular file (a FIFO)"); empty for a regular file
-// and for a name that leads nowhere.
-std::string NotRegularFileText(const std::string& path);
-// Up to n bytes from the start of a regular file, opened without waiting on it; an empty
-// text for anything that is not a readable regular file.
-std::string ReadFileStart(const std::string& path, std::size_t n);
 
 // Replaces the file at `path` with `bytes` so that a failed write leaves the previous file
 // whole: a temporary file beside the target is written and renamed over it. Symbolic links
