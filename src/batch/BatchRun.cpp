@@ -276,10 +276,15 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
         const TCurve& curve = reader.Curve(task.curve);
         const TCurveData& data = curve.data;
         title = curve.attribs.GetAttributesString(reader.Formats());
-        // The file's floats are widened here, on the task's own thread.
+        // The file's floats are widened here, on the task's own thread: X once for the curve,
+        // then each layer into the same arrays (the steps below reorder and cut x, so each
+        // layer starts from the curve's X again).
+        const std::vector<double> curveX = data.XValues().Widened();
         for (size_t l = 0; l < data.YValues().size(); ++l) {
-          x = data.XValues().Widened();
-          y = data.YValues()[l].Widened();
+          const TFileFloats& layer = data.YValues()[l];
+          x.assign(curveX.begin(), curveX.end());
+          y.resize(layer.size());
+          layer.WidenTo(y.data());
           // A damaged container may hold samples that are not numbers: they never reach a
           // peak, and a spectrum with one in a peak window is left out as a whole.
           if (const std::string bad = NonFiniteSamplesText(setup, s, x, y); !bad.empty()) {
