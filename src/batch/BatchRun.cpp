@@ -74,6 +74,7 @@ void ParallelFor(size_t n, int jobs, const std::atomic<bool>& stop, Body body,
 struct Setup {
   ActiveLines lines;
   TCoeffTable coeffs;
+  std::string windowsAdvice;  // ToleranceAdvice's part that holds for every spectrum
 };
 
 // What one task gave: its spectra, or the problem that stopped it. `skipped` lists the
@@ -121,7 +122,7 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
   if (s.Lines.Subtracts())
     std::erase_if(out.Peaks.points, [](const PeakPos& p) { return !(p.y > 0); });
   out.Lines = std::move(lines.Lines);
-  out.Advice = ToleranceAdvice(x, setup.lines.lambdas, setup.lines.lines, s.Tolerance);
+  out.Advice = ToleranceAdvice(x, s.Tolerance, setup.windowsAdvice);
   out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs);
   const GroupRanges& g = s.Groups;
   if (!RangesAcceptable(g, out.Curve.Count()))
@@ -183,6 +184,7 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
   if (!(s.Lines.BaselineWidthNm > 0) || !std::isfinite(s.Lines.BaselineWidthNm))
     throw BatchError("ширина базовой линии должна быть больше нуля");
   if (!s.DarkFile.empty()) ReadDark(s.DarkFile, s.Lines);
+  setup.windowsAdvice = ToleranceAdvice({}, setup.lines.lambdas, setup.lines.lines, s.Tolerance);
 
   prov = MakeFitProvenance(s.LineTable, s.CoeffsFile, s.Tolerance, s.RangeFirst, s.RangeLast, s.Groups,
                            values, &setup.coeffs);
