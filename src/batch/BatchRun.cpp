@@ -348,6 +348,10 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
   return result;
 }
 
+namespace {
+
+// The output files' lines and texts: "Peaks.txt", "PeaksForOrigin.txt" and "Curves.txt" as
+// the windows write them, and "Lines.csv".
 std::vector<std::string> BatchPeaksLines(const BatchResult& r) {
   std::vector<CurvePeaks> peaks;
   peaks.reserve(r.Spectra.size());
@@ -377,11 +381,14 @@ std::string BatchLinesCsv(const BatchResult& r) {
   return LinesCsv(r.Provenance, spectra);
 }
 
+// The names of the files a run writes (Fits.csv or Fits.json, not both).
 const std::vector<std::string>& BatchOutputNames() {
   static const std::vector<std::string> names = {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv",
                                                  "Fits.json", "Lines.csv"};
   return names;
 }
+
+}  // namespace
 
 std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json, int jobs) {
   const fs::path dir(folder.empty() ? "." : folder);
