@@ -56,6 +56,10 @@ std::string TerminalText(std::string_view text, bool keepLineEnds) {
   return out;
 }
 
+void SayTo(std::ostream& err, std::string_view who, std::string_view text) {
+  err << who << ": " << TerminalText(text) << "\n";
+}
+
 std::string ProgressBarText(size_t done, size_t total, int width) {
   const size_t filled = total == 0 ? 0 : std::min(done, total) * static_cast<size_t>(width) / total;
   return "\r[" + std::string(filled, '#') + std::string(static_cast<size_t>(width) - filled, '.') + "] " +
@@ -120,9 +124,8 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
     c.Exit = *code == 0 ? kBatchOk : kBatchUsage;
     return c;
   }
-  const std::string me = "varnel-batch: ";
   auto usage = [&](const std::string& text) {
-    err << me << TerminalText(text) << "\n";
+    SayTo(err, "varnel-batch", text);
     c.Exit = kBatchUsage;
     return c;
   };
