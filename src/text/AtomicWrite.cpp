@@ -423,10 +423,9 @@ bool IsTemporaryName(const std::string& entry, const std::string& prefix) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-}  // namespace
-
-void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) {
-  const std::unique_ptr<Staged> s = Stage(path, bytes, mode, Links::Follow, InPlace::Allowed);
+// One file replaced: staged, then renamed over the target (or written where it is).
+void WriteOneFile(const std::string& path, std::string_view bytes, int mode, Links links) {
+  const std::unique_ptr<Staged> s = Stage(path, bytes, mode, links, InPlace::Allowed);
   if (!s) return;  // rewritten in place
   if (s->direct) return WriteDirectly(path, s->target, bytes);
   if (const int err = s->Commit()) {
@@ -435,13 +434,14 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) 
   }
 }
 
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) {
+  WriteOneFile(path, bytes, mode, Links::Follow);
+}
+
 void WriteFileAtName(const std::string& path, std::string_view bytes) {
-  const std::unique_ptr<Staged> s = Stage(path, bytes, -1, Links::Replace, InPlace::Allowed);
-  if (!s) return;
-  if (const int err = s->Commit()) {
-    s->Discard();
-    Fail("Cannot write " + path, err);
-  }
+  WriteOneFile(path, bytes, -1, Links::Replace);
 }
 
 void ReplaceFilesTogether(std::span<const FileContent> files) {
