@@ -59,7 +59,7 @@ int Fault(WriteStep step, const std::string& path) {
 // A fixed table, so that a signal handler can walk it without locks or allocation.
 constexpr int kSlots = 64;
 struct Slot {
-  std::atomic<int> state{0};  // 0 free, 1 being filled or emptied, 2 holds a live name
+  std::atomic<int> state{0};  // 0 free, 1 being filled, 2 holds a live name
   char path[PATH_MAX];
 };
 Slot g_slots[kSlots];
@@ -79,7 +79,6 @@ int RegisterTemporary(const std::string& path) {
 
 void UnregisterTemporary(int slot) {
   if (slot < 0) return;
-  g_slots[slot].state.store(1);
   g_slots[slot].state.store(0);
 }
 
