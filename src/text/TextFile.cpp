@@ -9,10 +9,9 @@
 #include <cstring>
 #include <limits>
 
-#include <fast_float/fast_float.h>
-
 #include "text/Encoding.h"
 #include "text/Errors.h"
+#include "text/NumberStart.h"
 #include "text/NumberText.h"
 
 namespace varnel {
@@ -80,33 +79,16 @@ void TextFileReader::MarkPlace(ErrorPlace& place) const {
 
 namespace {
 
-// The usual number token in one pass, at `start` (not a separator): from_chars reads the
-// number and finds where it ends, and the token is that number when a separator other than
-// NUL (or the end) follows within the token's length. The sign is ours, and the first
-// character keeps out the words from_chars would also take (inf, nan). Returns the end of
-// the token, or nullptr for anything else, which the full rules then judge.
+// The usual number token in one pass, at `start` (not a separator): the number that starts
+// there is the token when a separator other than NUL (or the end) follows within the token's
+// length. Returns the end of the token, or nullptr for anything else, which the full rules
+// then judge.
 inline const char* QuickNumber(const char* start, const char* end, size_t maxToken, double& out) {
-  const char* p = start;
-  const bool neg = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) return nullptr;
-  // fast_float is the parser from_chars runs inside, called without from_chars' wrapping;
-  // it reads the same grammar and rounds the same way. It has no range verdict, so a value
-  // it gives outside the normal range (infinite, zero or subnormal) is read again by
-  // from_chars, whose verdict the full rules follow.
   double v = 0;
-  const auto quick = fast_float::from_chars(p, end, v);
-  const char* after = quick.ptr;
-  std::errc ec = quick.ec;
-  if (ec == std::errc() && !(std::fabs(v) >= std::numeric_limits<double>::min() &&
-                             std::fabs(v) <= std::numeric_limits<double>::max())) {
-    const auto r = std::from_chars(p, end, v, std::chars_format::general);
-    after = r.ptr;
-    ec = r.ec;
-  }
-  if (ec != std::errc() || static_cast<size_t>(after - start) > maxToken) return nullptr;
+  const char* after = ReadNumberStart(start, end, v);
+  if (!after || static_cast<size_t>(after - start) > maxToken) return nullptr;
   if (after != end && (!IsSeparator(*after) || *after == '\0')) return nullptr;
-  out = neg ? -v : v;
+  out = v;
   return after;
 }
 
