@@ -240,6 +240,8 @@ void BM_Scale(benchmark::State& state) {
     t = CpuSeconds();
     bench.w->N14Click();
     lap(peaks);
+    // The search itself draws only the labels; the whole chart with them:
+    bench.w->ChartOut->Repaint();
     const int peakReplots = bench.Draw();
     lap(redraw);
     // The same drawing without any label.

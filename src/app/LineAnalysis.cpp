@@ -57,7 +57,7 @@ AnalysisBuffers& Buffers() {
 // neighbours, not in a vertex, and never as a peak. The lines of what is left, their points
 // mapped back.
 SpectrumLines AnalyseFiniteSamples(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
-                                   double tolerance, const LineAnalysisOptions& o) {
+                                   double tolerance, const LineAnalysisOptions& o, std::vector<double>* searched) {
   std::vector<double> fx, fy;
   std::vector<int> index;
   for (size_t k = 0; k < x.size() && k < y.size(); ++k)
@@ -66,23 +66,31 @@ SpectrumLines AnalyseFiniteSamples(std::span<const double> x, std::span<const do
       fy.push_back(y[k]);
       index.push_back(static_cast<int>(k));
     }
-  SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o);
+  std::vector<double> keptSearched;
+  SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o, searched ? &keptSearched : nullptr);
   for (LineResult& r : kept.Lines)
     if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
+  if (searched) {
+    searched->clear();
+    if (!keptSearched.empty()) {
+      searched->assign(std::min(x.size(), y.size()), std::numeric_limits<double>::quiet_NaN());
+      for (size_t j = 0; j < index.size(); ++j) (*searched)[static_cast<size_t>(index[j])] = keptSearched[j];
+    }
+  }
   return kept;
 }
 
 }  // namespace
 
 SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y, const ActiveLines& active,
-                                   double tolerance, const LineAnalysisOptions& o) {
+                                   double tolerance, const LineAnalysisOptions& o, std::vector<double>* searched) {
   const std::vector<double>& lambdas = active.lambdas;
   const size_t n = std::min(x.size(), y.size());
   x = x.first(n);
   y = y.first(n);
   // Samples that are not numbers: the wavelengths looked at here, the intensities by the
   // baseline's sums (which every intensity goes into anyway) and only then one by one.
-  if (!AllSamplesFinite(x, {})) return AnalyseFiniteSamples(x, y, active, tolerance, o);
+  if (!AllSamplesFinite(x, {})) return AnalyseFiniteSamples(x, y, active, tolerance, o, searched);
   SpectrumLines out;
   AnalysisBuffers& buffers = Buffers();
   PrefetchWindows(x, lambdas, tolerance);
@@ -92,7 +100,7 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
   Corrected c = TakeOffDark(x, y, o);
   std::span<const double> used = o.HasDark() ? std::span<const double>(c.work) : y;
   const SpectrumBackground background(x, used, o.BaselineWidthNm);
-  if (!background.SumsFinite() && !AllSamplesFinite({}, y)) return AnalyseFiniteSamples(x, y, active, tolerance, o);
+  if (!background.SumsFinite() && !AllSamplesFinite({}, y)) return AnalyseFiniteSamples(x, y, active, tolerance, o, searched);
   if (o.AutoBaseline) {
     buffers.net.resize(n);
     background.SubtractFrom(used, buffers.net);
@@ -138,6 +146,12 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
       r.X = x[k];
       r.Y = used[k];
     }
+  }
+  if (searched) {
+    if (o.Subtracts())
+      searched->assign(used.begin(), used.end());
+    else
+      searched->clear();
   }
   return out;
 }

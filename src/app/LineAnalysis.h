@@ -57,9 +57,12 @@ std::vector<double> BaselineUnder(std::span<const double> x, std::span<const dou
 // The active lines of the spectrum (x ascending, y) within +-tolerance: the peak search
 // (FindPeakIndices) on the intensities less what the options take off, then the vertex, the
 // baseline under each peak and the flags. With the options off, Point, X and Y are exactly
-// the plain peak search's.
+// the plain peak search's. `searched`, when given, receives the intensities the search ran on
+// when the options take something off (NaN at samples that are not numbers), and is emptied
+// when they take nothing off (the search then ran on y).
 SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const double> y, const ActiveLines& lines,
-                                   double tolerance, const LineAnalysisOptions& options);
+                                   double tolerance, const LineAnalysisOptions& options,
+                                   std::vector<double>* searched = nullptr);
 
 // The peaks of the lines that have one, as the workspace keeps them (x, y, line, flags).
 std::vector<PeakPos> FoundPeaks(const SpectrumLines& s);

@@ -117,13 +117,9 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
   SpectrumLines lines = AnalyseSpectrumLines(x, y, setup.lines, s.Tolerance, s.Lines);
   out.Peaks.points = FoundPeaks(lines);
   out.Peaks.Title = std::move(title);
-  // With the baseline taken off, a line sunk in the noise can come out at or below zero: it has
-  // no logarithm and so no point on the curve (Lines.csv still lists it).
-  if (s.Lines.Subtracts())
-    std::erase_if(out.Peaks.points, [](const PeakPos& p) { return !(p.y > 0); });
   out.Lines = std::move(lines.Lines);
   out.Advice = ToleranceAdvice(x, s.Tolerance, setup.windowsAdvice);
-  out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs);
+  out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs, s.Lines.Subtracts());
   const GroupRanges& g = s.Groups;
   if (!RangesAcceptable(g, out.Curve.Count()))
     throw BatchError(

@@ -16,7 +16,7 @@ double CurveLnZ(double intensity, const TCoeffInfo& coeff, int row, float firstK
 }
 
 TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firstK,
-                             const TCoeffTable& table) {
+                             const TCoeffTable& table, bool baselineTakenOff) {
   TemperatureCurve curve;
   curve.x.reserve(peaks.points.size());
   curve.y.reserve(peaks.points.size());
@@ -24,7 +24,7 @@ TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firs
   curve.flags.reserve(peaks.points.size());
   const int first = std::max(rangeFirst, 1);
   for (const PeakPos& p : peaks.points) {
-    if (p.line < first || p.line > table.CoeffCount()) continue;
+    if (p.line < first || p.line > table.CoeffCount() || (baselineTakenOff && !(p.y > 0))) continue;
     const int row = p.line - 1;
     const TCoeffInfo& c = table.Coeffs[static_cast<size_t>(row)];
     double lnZ = 0;

@@ -43,6 +43,10 @@ class ECoeffMathError : public EMathError {
 // arithmetic text followed by the spectrum's title and the line number; when the line's
 // coefficients alone cause it, ECoeffMathError whose text names the coefficient file, the
 // line and its k and S instead.
-TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firstK, const TCoeffTable& table);
+//
+// With `baselineTakenOff`, a peak at or below zero gives no point instead: a line sunk in the
+// noise comes out so once a baseline is taken off the spectrum, and has no logarithm.
+TemperatureCurve CurvePoints(const CurvePeaks& peaks, int rangeFirst, float firstK, const TCoeffTable& table,
+                             bool baselineTakenOff = false);
 
 }  // namespace varnel

@@ -80,17 +80,24 @@ std::string ExclusionOptionsText(const FitExclusionOptions& o) {
   return text.empty() ? "нет" : text;
 }
 
-FitTableRow MakeFitTableRow(int spectrum, std::string title, FitGroup group, std::span<const double> xs,
-                            std::span<const double> ys, int first, int last) {
-  const TPointArr points = CurveRangePoints(xs, ys, first, last);
-  TLineFit fit;
-  FitLineLSQ(points, fit);
+namespace {
+FitTableRow RowOf(int spectrum, std::string title, FitGroup group, int first, int last) {
   FitTableRow row;
   row.Spectrum = spectrum;
   row.Title = std::move(title);
   row.Group = group;
   row.FirstPoint = first;
   row.LastPoint = last;
+  return row;
+}
+}  // namespace
+
+FitTableRow MakeFitTableRow(int spectrum, std::string title, FitGroup group, std::span<const double> xs,
+                            std::span<const double> ys, int first, int last) {
+  const TPointArr points = CurveRangePoints(xs, ys, first, last);
+  TLineFit fit;
+  FitLineLSQ(points, fit);
+  FitTableRow row = RowOf(spectrum, std::move(title), group, first, last);
   row.Stats = FitStatistics(points, fit);
   return row;
 }
@@ -100,13 +107,12 @@ FitTableRow MakeGroupFitTableRow(int spectrum, std::string title, FitGroup group
                                  std::span<const std::uint32_t> flags, int first, int last,
                                  const FitExclusionOptions& options) {
   if (!options.Any()) return MakeFitTableRow(spectrum, std::move(title), group, xs, ys, first, last);
-  GroupFit g = FitGroupExcluding(xs, ys, lines, flags, first, last, options);
-  FitTableRow row;
-  row.Spectrum = spectrum;
-  row.Title = std::move(title);
-  row.Group = group;
-  row.FirstPoint = first;
-  row.LastPoint = last;
+  return GroupFitTableRow(spectrum, std::move(title), group, first, last,
+                          FitGroupExcluding(xs, ys, lines, flags, first, last, options));
+}
+
+FitTableRow GroupFitTableRow(int spectrum, std::string title, FitGroup group, int first, int last, GroupFit g) {
+  FitTableRow row = RowOf(spectrum, std::move(title), group, first, last);
   row.Excluded = std::move(g.Excluded);
   row.TooFew = g.TooFew();
   if (g.Points.size() < 2) {

@@ -46,6 +46,8 @@ FitTableRow MakeGroupFitTableRow(int spectrum, std::string title, FitGroup group
                                  std::span<const double> ys, std::span<const int> lines,
                                  std::span<const std::uint32_t> flags, int first, int last,
                                  const FitExclusionOptions& options);
+// The same row from the group fit already made (FitGroupExcluding with options that are on).
+FitTableRow GroupFitTableRow(int spectrum, std::string title, FitGroup group, int first, int last, GroupFit g);
 
 // The column captions, units named; with `exclusions`, a last column of the lines left out.
 const std::vector<std::string>& FitTableHeader(bool exclusions = false);

@@ -7,10 +7,11 @@
 namespace varnel {
 
 GroupLines FittedGroupLines(const CurvePeaks& peaks, int rangeFirst, float firstK, const TCoeffTable& table,
-                            const GroupRanges& groups, const FitExclusionOptions& exclusions) {
+                            const GroupRanges& groups, const FitExclusionOptions& exclusions,
+                            bool baselineTakenOff) {
   GroupLines used;
   try {
-    const TemperatureCurve c = CurvePoints(peaks, rangeFirst, firstK, table);
+    const TemperatureCurve c = CurvePoints(peaks, rangeFirst, firstK, table, baselineTakenOff);
     auto fitted = [&](FitGroup g, int first, int last) -> std::vector<int> {
       try {
         return FittedLines(c.line, MakeGroupFitTableRow(0, {}, g, c.x, c.y, c.line, c.flags, first, last, exclusions));

@@ -27,7 +27,8 @@ struct GroupLines {
   std::vector<int> Cold, Hot;
 };
 GroupLines FittedGroupLines(const CurvePeaks& peaks, int rangeFirst, float firstK, const TCoeffTable& table,
-                            const GroupRanges& groups, const FitExclusionOptions& exclusions);
+                            const GroupRanges& groups, const FitExclusionOptions& exclusions,
+                            bool baselineTakenOff);
 
 // The column captions.
 const std::vector<std::string>& LinesFileHeader();

@@ -363,6 +363,8 @@ void Chart::RepaintNow() {
 }
 
 void Chart::RepaintMarks() {
+  // A full drawing still owed draws the marks too, at the range it sets.
+  if (replotPending_) return;
   marksLayer_->replot();
   overlayLayer_->replot();
 }

@@ -139,6 +139,15 @@ TEST(CurvePoints, ArithmeticErrorsNameTheCoefficientRowOrTheSpectrumWhicheverIsA
   }
 }
 
+// With a baseline taken off, a line sunk in the noise gives no point instead of an error.
+TEST(CurvePoints, WithABaselineTakenOffAPeakAtOrBelowZeroGivesNoPoint) {
+  CurvePeaks p = Peaks({1, 2, 3, 4});
+  p.points[1].y = 0;
+  p.points[2].y = -3;
+  EXPECT_EQ(CurvePoints(p, 1, 1.5f, Table(4), true).line, (std::vector<int>{1, 4}));
+  EXPECT_THROW(CurvePoints(p, 1, 1.5f, Table(4)), EMathError);
+}
+
 TEST(CurvePoints, AnOverflowingProductIsAnErrorNotAnInfinity) {
   TCoeffTable t = Table(1);
   t.Coeffs[0].k = 1e300;

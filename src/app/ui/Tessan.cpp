@@ -300,6 +300,7 @@ void TFrmMAIN::ShowTolerance() {
 
 void TFrmMAIN::N12Click() {
   seriesLines_.clear();
+  shownBaselines_.clear();
   ChartOut->RemoveAllSeries();
   ChartOut->Repaint();
   ws.NextSeriesTag = 0;
@@ -446,6 +447,7 @@ void TFrmMAIN::ChartOutClickSeries(int seriesIndex, int, Qt::MouseButton button)
   if (seriesIndex < 0 || seriesIndex >= ChartOut->SeriesCount()) return;
   ws.PeakIndexList.EraseFirstOfTag(ChartOut->Series(seriesIndex).Tag());
   seriesLines_.erase(ChartOut->Series(seriesIndex).Tag());
+  shownBaselines_.erase(ChartOut->Series(seriesIndex).Tag());
   ChartOut->RemoveSeries(seriesIndex);
   ChartOut->Repaint();
   ShowSpectraCount();
@@ -474,7 +476,8 @@ void TFrmMAIN::N14Click() {
   for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
     const ChartSeries& s = ChartOut->Series(i);
     // The peaks of the plain search when the options are off, and every line's flags always.
-    SpectrumLines found = AnalyseSpectrumLines(s.Xs(), s.Ys(), lines, ws.PeakTolerance, o);
+    SeriesLines& kept = seriesLines_[s.Tag()];
+    SpectrumLines found = AnalyseSpectrumLines(s.Xs(), s.Ys(), lines, ws.PeakTolerance, o, &kept.searched);
     PeakIndexRec rec;
     for (const LineResult& r : found.Lines)
       if (r.Point >= 0) {
@@ -482,9 +485,7 @@ void TFrmMAIN::N14Click() {
         rec.Lines.push_back(r.Line);
       }
     rec.SeriesTag = s.Tag();
-    SeriesLines& kept = seriesLines_[s.Tag()];
     kept.lines = std::move(found.Lines);
-    if (o.Subtracts()) kept.level = BaselineUnder(s.Xs(), s.Ys(), o);
     ws.PeakIndexList.push_back(std::move(rec));
     if (const std::vector<int> bad = LinesWithNonFiniteSamples(s.Xs(), s.Ys(), lines.lambdas, ws.PeakTolerance);
         !bad.empty()) {
@@ -493,7 +494,8 @@ void TFrmMAIN::N14Click() {
     }
   }
   ShowLineStatus();
-  ChartOut->Repaint();
+  // The labels and the baselines changed, the data did not.
+  ChartOut->RepaintMarks();
   BuildCurvePeaks();
   PruneStatRows();
   RefreshStats();

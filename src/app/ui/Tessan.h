@@ -206,9 +206,11 @@ class TFrmMAIN : public QMainWindow {
   // Moves the label being dragged to the point of its series nearest the mouse's x.
   void DragMark(QPoint pos);
 
-  // The intensity a label shows at point k of a series: the point's, less the baseline when it
-  // is taken off, the vertex's when peaks are placed by it.
-  double PeakValueAt(const ChartSeries& series, int k) const;
+  // The peak a label at point k of a series stands for: the point of the intensities the search
+  // ran on (less the baseline when it is taken off), or the vertex there when peaks are placed
+  // by it.
+  PeakVertex PeakAt(const ChartSeries& series, int k) const;
+  double PeakValueAt(const ChartSeries& series, int k) const { return PeakAt(series, k).y; }
   // The peaks of a series' record as the curves and files take them.
   CurvePeaks SeriesPeaks(const ChartSeries& series, const PeakIndexRec& rec) const;
   void DrawBaselines(class QPainter& p);
@@ -217,12 +219,15 @@ class TFrmMAIN : public QMainWindow {
   void LineOptionsChanged();
 
   // What the last search found per series tag: the lines and, when something is taken off,
-  // the level taken off at every point.
+  // the intensities it ran on.
   struct SeriesLines {
     std::vector<LineResult> lines;
-    std::vector<double> level;
+    std::vector<double> searched;
   };
   std::unordered_map<int, SeriesLines> seriesLines_;
+  // The baseline drawn under a series that has nothing taken off (what its flags measure
+  // from), per tag: made at its first drawing, not at every overlay drawing.
+  mutable std::unordered_map<int, std::vector<double>> shownBaselines_;
   bool showBaseline_ = false;
 
   ReadBackFile lineTableFile_{kLineTableFile};

@@ -119,9 +119,12 @@ void TFrmMAIN::NRefinePeaksClick() {
 }
 
 void TFrmMAIN::LineOptionsChanged() {
+  shownBaselines_.clear();
   ShowLineStatus();
-  if (!ws.PeakIndexList.empty()) N14Click();
-  ChartOut->RepaintOverlay();
+  if (ws.PeakIndexList.empty())
+    ChartOut->RepaintOverlay();
+  else
+    N14Click();  // draws the labels and the overlay
 }
 
 // ---- what the peaks show ----
@@ -131,41 +134,25 @@ const std::vector<LineResult>* TFrmMAIN::LinesOfSeries(int tag) const {
   return it == seriesLines_.end() ? nullptr : &it->second.lines;
 }
 
-double TFrmMAIN::PeakValueAt(const ChartSeries& series, int k) const {
+PeakVertex TFrmMAIN::PeakAt(const ChartSeries& series, int k) const {
   const auto it = seriesLines_.find(series.Tag());
-  const bool subtracted = it != seriesLines_.end() && it->second.level.size() == static_cast<size_t>(series.Count());
-  auto value = [&](int i) { return series.Y(i) - (subtracted ? it->second.level[static_cast<size_t>(i)] : 0.0); };
-  if (!ws.LineOptions.RefinePeaks || it == seriesLines_.end() || k <= 0 || k + 1 >= series.Count())
-    return value(k);
-  const double x[3] = {series.X(k - 1), series.X(k), series.X(k + 1)};
-  const double y[3] = {value(k - 1), value(k), value(k + 1)};
-  return GaussianPeakVertex(x, y, 1).y;
+  const bool searchedKept = it != seriesLines_.end() && it->second.searched.size() == static_cast<size_t>(series.Count());
+  const std::span<const double> y = searchedKept ? std::span<const double>(it->second.searched) : series.Ys();
+  if (ws.LineOptions.RefinePeaks && it != seriesLines_.end()) return GaussianPeakVertex(series.Xs(), y, k);
+  return {series.X(k), y[static_cast<size_t>(k)]};
 }
 
 CurvePeaks TFrmMAIN::SeriesPeaks(const ChartSeries& s, const PeakIndexRec& rec) const {
-  const auto it = seriesLines_.find(s.Tag());
-  const bool placed = it != seriesLines_.end() && (ws.LineOptions.Subtracts() || ws.LineOptions.RefinePeaks);
   CurvePeaks cp;
-  if (!placed) {
-    cp = PeaksAt(s.Xs(), s.Ys(), rec);
-  } else {
-    for (size_t j = 0; j < rec.Indices.size(); ++j) {
-      const int k = rec.Indices[j];
-      double x = s.X(k);
-      if (ws.LineOptions.RefinePeaks && k > 0 && k + 1 < s.Count()) {
-        const double xs[3] = {s.X(k - 1), s.X(k), s.X(k + 1)};
-        double ys[3];
-        for (int d = -1; d <= 1; ++d)
-          ys[d + 1] = s.Y(k + d) - (it->second.level.empty() ? 0.0 : it->second.level[static_cast<size_t>(k + d)]);
-        x = GaussianPeakVertex(xs, ys, 1).x;
-      }
-      cp.points.push_back({x, PeakValueAt(s, k), rec.Lines[j]});
-    }
+  cp.points.reserve(rec.Indices.size());
+  for (size_t j = 0; j < rec.Indices.size(); ++j) {
+    const PeakVertex v = PeakAt(s, rec.Indices[j]);
+    cp.points.push_back({v.x, v.y, rec.Lines[j]});
   }
   // Each peak carries its line's flags.
-  if (it != seriesLines_.end())
+  if (const std::vector<LineResult>* lines = LinesOfSeries(s.Tag()))
     for (PeakPos& p : cp.points)
-      for (const LineResult& r : it->second.lines)
+      for (const LineResult& r : *lines)
         if (r.Line == p.line) p.flags = r.Flags;
   return cp;
 }
@@ -239,19 +226,29 @@ void TFrmMAIN::DrawBaselines(QPainter& p) {
   for (int i = 0; i < ChartOut->SeriesCount(); ++i) {
     const ChartSeries& s = ChartOut->Series(i);
     if (!s.Visible() || s.Count() < 2) continue;
+    // The level taken off (the series less what the search ran on), or (with nothing taken
+    // off) the baseline the flags measure from, made once.
     const auto it = seriesLines_.find(s.Tag());
-    // The level taken off, or (with nothing taken off) the baseline the flags measure from.
-    const std::vector<double> base = it != seriesLines_.end() && !it->second.level.empty()
-                                         ? it->second.level
-                                         : BaselineUnder(s.Xs(), s.Ys(), ws.LineOptions);
+    const std::vector<double>* searched =
+        it != seriesLines_.end() && it->second.searched.size() == static_cast<size_t>(s.Count()) ? &it->second.searched
+                                                                                               : nullptr;
+    const std::vector<double>* shown = nullptr;
+    if (!searched) {
+      auto [cached, made] = shownBaselines_.try_emplace(s.Tag());
+      if (made) cached->second = BaselineUnder(s.Xs(), s.Ys(), ws.LineOptions);
+      shown = &cached->second;
+    }
+    auto base = [&](int k) {
+      const auto i = static_cast<size_t>(k);
+      return searched ? s.Y(k) - (*searched)[i] : (*shown)[i];
+    };
     // One vertex per pixel column is all a smooth baseline needs.
     const int columns = std::max(2, r.width());
     const int step = std::max(1, s.Count() / columns);
     QPolygonF line;
     for (int k = 0; k < s.Count(); k += step)
-      line << QPointF(ChartOut->XValueToPixel(s.X(k)), ChartOut->YValueToPixel(base[static_cast<size_t>(k)]));
-    line << QPointF(ChartOut->XValueToPixel(s.X(s.Count() - 1)),
-                    ChartOut->YValueToPixel(base[static_cast<size_t>(s.Count() - 1)]));
+      line << QPointF(ChartOut->XValueToPixel(s.X(k)), ChartOut->YValueToPixel(base(k)));
+    line << QPointF(ChartOut->XValueToPixel(s.X(s.Count() - 1)), ChartOut->YValueToPixel(base(s.Count() - 1)));
     p.setPen(QPen(s.Color(), 1, Qt::DashLine));
     p.drawPolyline(line);
   }
@@ -280,9 +277,8 @@ void TFrmMAIN::NLinesCsvClick() {
       const std::vector<LineResult>* lines = LinesOfSeries(s.Tag());
       if (s.Tag() != rec.SeriesTag || !lines) continue;
       LinesFileSpectrum f{s.Title(), *lines, {}, {}};
-      CurvePeaks peaks = SeriesPeaks(s, rec);
-      if (ws.LineOptions.Subtracts()) std::erase_if(peaks.points, [](const PeakPos& p) { return !(p.y > 0); });
-      const GroupLines used = FittedGroupLines(peaks, ws.RangeFirst, ws.FirstK, table, groups, exclusions);
+      const GroupLines used = FittedGroupLines(SeriesPeaks(s, rec), ws.RangeFirst, ws.FirstK, table, groups,
+                                               exclusions, ws.LineOptions.Subtracts());
       f.FittedCold = used.Cold;
       f.FittedHot = used.Hot;
       spectra.push_back(std::move(f));

@@ -152,16 +152,7 @@ bool TFrmCurves::RecalcTemperarureCurves() {
   int number = 0;
   for (const CurvePeaks& e : ws_.CurvePeaksList) {
     ++number;
-    // With a baseline taken off, a line sunk in the noise can come out at or below zero: it
-    // has no logarithm and so no point.
-    CurvePeaks kept;
-    const CurvePeaks* peaks = &e;
-    if (ws_.LineOptions.Subtracts()) {
-      kept = e;
-      std::erase_if(kept.points, [](const PeakPos& p) { return !(p.y > 0); });
-      peaks = &kept;
-    }
-    TemperatureCurve curve = CurvePoints(*peaks, ws_.RangeFirst, ws_.FirstK, table);
+    TemperatureCurve curve = CurvePoints(e, ws_.RangeFirst, ws_.FirstK, table, ws_.LineOptions.Subtracts());
     ChartSeries& s = chart.AddSeries(SeriesKind::Line, e.Title);
     s.SetColor(QColor(static_cast<QRgb>(e.color)));
     s.SetPointerVisible(true);
@@ -218,17 +209,17 @@ void TFrmCurves::RefitCurves(std::uint8_t tag, const std::function<bool(int, con
   }
 }
 
-bool TFrmCurves::FitRange(int p, int first, int last, TLineFit& fit, bool& none) {
-  none = false;
+bool TFrmCurves::FitRange(int p, int first, int last, RangeFit& out) {
+  out = RangeFit{};
   try {
     if (Exclusions.Any()) {
       const ChartSeries& c = ChartCurves->Series(p);
-      const GroupFit g = FitGroupExcluding(c.Xs(), c.Ys(), LinesOf(c), FlagsOf(c), first, last, Exclusions);
-      none = g.Points.size() < 2;
-      if (!none) fit = g.Fit;
+      out.group = FitGroupExcluding(c.Xs(), c.Ys(), LinesOf(c), FlagsOf(c), first, last, Exclusions);
+      out.none = out.group->Points.size() < 2;
+      if (!out.none) out.fit = out.group->Fit;
       return true;
     }
-    FitSeriesLineRange(*ChartCurves, p, first, last, fit);
+    FitSeriesLineRange(*ChartCurves, p, first, last, out.fit);
     return true;
   } catch (const EArgumentError&) {
     // A group that does not fit this curve; the lines of the curves before it stay.
@@ -237,9 +228,9 @@ bool TFrmCurves::FitRange(int p, int first, int last, TLineFit& fit, bool& none)
   }
 }
 
-XYSeries TFrmCurves::GroupLine(std::string_view prefix, const TLineFit& fit, bool none, std::span<const double> xs,
-                               int first, int last) {
-  if (!none) return MakeFitLine(prefix, fit, xs, first, last);
+XYSeries TFrmCurves::GroupLine(std::string_view prefix, const RangeFit& f, std::span<const double> xs, int first,
+                               int last) {
+  if (!f.none) return MakeFitLine(prefix, f.fit, xs, first, last);
   XYSeries line;
   line.title = std::string(prefix) + std::string(kNoPointsFitText);
   return line;
@@ -247,26 +238,23 @@ XYSeries TFrmCurves::GroupLine(std::string_view prefix, const TLineFit& fit, boo
 
 void TFrmCurves::N1910231Click() {
   RefitCurves(kStandardFitTag, [this](int p, const ChartSeries& curve) {
-    TLineFit cold, hot;
-    bool noCold = false, noHot = false;
-    if (!FitRange(p, Ranges.ColdFrom, Ranges.ColdTo, cold, noCold) ||
-        !FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot, noHot))
+    RangeFit cold, hot;
+    if (!FitRange(p, Ranges.ColdFrom, Ranges.ColdTo, cold) || !FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot))
       return false;
-    XYSeries coldLine = GroupLine(kColdFitPrefix, cold, noCold, curve.Xs(), Ranges.ColdFrom, Ranges.ColdTo);
-    XYSeries hotLine = GroupLine(kHotFitPrefix, hot, noHot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo);
-    AddFitLine(curve, std::move(coldLine), kStandardFitTag, FitGroup::Cold, Ranges.ColdFrom, Ranges.ColdTo);
-    AddFitLine(curve, std::move(hotLine), kStandardFitTag, FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
+    XYSeries coldLine = GroupLine(kColdFitPrefix, cold, curve.Xs(), Ranges.ColdFrom, Ranges.ColdTo);
+    XYSeries hotLine = GroupLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo);
+    AddFitLine(curve, std::move(coldLine), kStandardFitTag, FitGroup::Cold, Ranges.ColdFrom, Ranges.ColdTo, &cold);
+    AddFitLine(curve, std::move(hotLine), kStandardFitTag, FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo, &hot);
     return true;
   });
 }
 
 void TFrmCurves::N9Click() {
   RefitCurves(kHotFitTag, [this](int p, const ChartSeries& curve) {
-    TLineFit hot;
-    bool none = false;
-    if (!FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot, none)) return false;
-    AddFitLine(curve, GroupLine(kHotFitPrefix, hot, none, curve.Xs(), Ranges.HotFrom, Ranges.HotTo), kHotFitTag,
-               FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo);
+    RangeFit hot;
+    if (!FitRange(p, Ranges.HotFrom, Ranges.HotTo, hot)) return false;
+    AddFitLine(curve, GroupLine(kHotFitPrefix, hot, curve.Xs(), Ranges.HotFrom, Ranges.HotTo), kHotFitTag,
+               FitGroup::Hot, Ranges.HotFrom, Ranges.HotTo, &hot);
     return true;
   });
 }
@@ -275,15 +263,14 @@ void TFrmCurves::N7Click() {
   RefitCurves(kWholeFitTag, [this](int p, const ChartSeries& curve) {
     // Hidden curves are fitted too. A curve without points gets a line without points
     // whose title says so, never the values of another curve.
-    TLineFit fit;
-    bool none = false;
+    RangeFit whole;
     if (Exclusions.Any() && curve.Count() > 0) {
-      if (!FitRange(p, 1, curve.Count(), fit, none)) return false;
+      if (!FitRange(p, 1, curve.Count(), whole)) return false;
     } else {
-      FitSeriesLine(*ChartCurves, p, fit);
+      FitSeriesLine(*ChartCurves, p, whole.fit);
     }
-    AddFitLine(curve, GroupLine(kWholeFitPrefix, fit, none, curve.Xs(), 1, curve.Count()), kWholeFitTag,
-               FitGroup::Whole, 1, curve.Count());
+    AddFitLine(curve, GroupLine(kWholeFitPrefix, whole, curve.Xs(), 1, curve.Count()), kWholeFitTag,
+               FitGroup::Whole, 1, curve.Count(), &whole);
     return true;
   });
 }
@@ -317,10 +304,10 @@ void TFrmCurves::RefitShown() {
     shown[1] = shown[1] || s.Tag() == kHotFitTag;
     shown[2] = shown[2] || s.Tag() == kWholeFitTag;
   }
+  // Each command refreshes the table; the header that SetExclusions changed is shown already.
   if (shown[0]) N1910231Click();
   if (shown[1]) N9Click();
   if (shown[2]) N7Click();
-  FitsChanged();
 }
 
 void TFrmCurves::N8Click() {
@@ -334,7 +321,7 @@ void TFrmCurves::N8Click() {
 // ---- fit table and temperature plot ----
 
 void TFrmCurves::AddFitLine(const ChartSeries& curve, XYSeries&& line, std::uint8_t tag, FitGroup group,
-                            int first, int last) {
+                            int first, int last, RangeFit* made) {
   // The row comes from the same single-precision points as the line's fit, so it shows the
   // values of the line's title. A curve without points has a line but no fit to show.
   std::optional<FitTableRow> row;
@@ -347,8 +334,10 @@ void TFrmCurves::AddFitLine(const ChartSeries& curve, XYSeries&& line, std::uint
         number += ChartCurves->Series(i).IsFastLine() ? 0 : 1;
       ++number;
     }
-    row = MakeGroupFitTableRow(number, curve.Title(), group, curve.Xs(), curve.Ys(), LinesOf(curve), FlagsOf(curve),
-                               first, last, Exclusions);
+    row = made && made->group
+              ? GroupFitTableRow(number, curve.Title(), group, first, last, std::move(*made->group))
+              : MakeGroupFitTableRow(number, curve.Title(), group, curve.Xs(), curve.Ys(), LinesOf(curve),
+                                     FlagsOf(curve), first, last, Exclusions);
   }
   ChartSeries& s = AppendSeries(*ChartCurves, std::move(line), tag, curve.Color());
   s.SetPenWidth(2);  // drawn over the curve's own line, so a little wider

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -123,19 +124,26 @@ class TFrmCurves : public QMainWindow {
   // each curve on the chart (fit lines skipped, the new ones not visited) until it returns
   // false. The chart and the fit table are refreshed however it ends.
   void RefitCurves(std::uint8_t tag, const std::function<bool(int, const ChartSeries&)>& fitCurve);
+  // The fit of points first..last of a curve. With the exclusions on, the group fit that left
+  // points out (its fit is `fit`), and `none` when fewer than 2 points were left (no line).
+  struct RangeFit {
+    TLineFit fit;
+    bool none = false;
+    std::optional<GroupFit> group;
+  };
   // The fit of points first..last of curve p; a range that does not fit the curve says
   // "Исправьте диапазоны" and gives false.
-  // With the exclusions on, the points left out do not count, and `none` tells that fewer than
-  // 2 points were left (no line, fit untouched).
-  bool FitRange(int p, int first, int last, TLineFit& fit, bool& none);
+  bool FitRange(int p, int first, int last, RangeFit& out);
   // The fit line over points first..last, or, when no line could be fitted, a line without
   // points that says so.
-  static XYSeries GroupLine(std::string_view prefix, const TLineFit& fit, bool none, std::span<const double> xs,
-                            int first, int last);
+  static XYSeries GroupLine(std::string_view prefix, const RangeFit& f, std::span<const double> xs, int first,
+                            int last);
   // Runs again the fit commands whose lines are on the chart (after the exclusions changed).
   void RefitShown();
+  // Adds the fit line of a curve and its row in the table, made from `made` when the fit was
+  // a group fit with points left out.
   void AddFitLine(const ChartSeries& curve, XYSeries&& line, std::uint8_t tag, FitGroup group, int first,
-                  int last);
+                  int last, RangeFit* made = nullptr);
   // Shows the fit lines now on the chart in the table and the temperature plot.
   void FitsChanged();
 

@@ -101,6 +101,20 @@ TEST_F(LineOptions, ADarkSpectrumIsChosenTakenOffAndDroppedAgain) {
   EXPECT_FALSE(w->ws.LineOptions.HasDark());
 }
 
+// A dark frame below the pedestal leaves 50 counts under the lines: with the automatic
+// baseline off, only the dark frame comes off the labels and the peaks, as off the line
+// results (Lines.csv) and in the batch.
+TEST_F(LineOptions, ADarkSpectrumAloneTakesOffNothingMore) {
+  std::vector<std::pair<double, double>> dark;
+  for (int i = 0; i <= 100; ++i) dark.push_back({444 + 0.12 * i, 150});
+  prompts.files.push_back(ScriptedPrompts::FileAnswer{Spectrum("dark.txt", dark), 1});
+  w->NDarkClick();
+  ASSERT_TRUE(w->NDark->isChecked());
+  EXPECT_EQ(Label(1), "3050");
+  EXPECT_EQ(w->ws.CurvePeaksList[0].points[1].y, 3050);
+  EXPECT_EQ((*w->LinesOfSeries(chart().Series(0).Tag()))[1].Y, 3050);
+}
+
 TEST_F(LineOptions, TheVertexPlacesThePeakBetweenSamples) {
   Open(Spectrum("b.txt", Lines({{447, 1000}, {452, 3000}}, 0.0017, 0)));
   w->N14Click();
