@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "ProcessMemory.h"
 #include "container/SpectrsReader.h"
 
 namespace {
@@ -112,25 +113,11 @@ void BM_ReadContainer(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadContainer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Resident memory of the process in kB: VmRSS, or the peak VmHWM.
-long StatusKb(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return 0;
-}
-
 void BM_ReadContainerFile(benchmark::State& state) {
   const char* env = std::getenv("VARNEL_CONTAINER");
   const std::string path = env ? env : File().Path();
   const auto size = static_cast<double>(std::filesystem::file_size(path));
-  const long before = StatusKb("VmRSS:");
+  const double before = varnel::bench::StatusKb("VmRSS:");
   double peak = 0;
   int curves = 0;
   const int threads = static_cast<int>(state.range(0));
@@ -140,7 +127,7 @@ void BM_ReadContainerFile(benchmark::State& state) {
     curves = reader->CurveCount();
     // Like numpy's read, which is timed up to the array it gives: freeing is not reading.
     state.PauseTiming();
-    if (peak == 0) peak = static_cast<double>(StatusKb("VmHWM:") - before) * 1024.0 / size;
+    if (peak == 0) peak = (varnel::bench::StatusKb("VmHWM:") - before) * 1024.0 / size;
     reader.reset();
     state.ResumeTiming();
   }

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessMemory.h"
 #include "app/ui/Startup.h"
 #include "app/ui/Tessan.h"
 #include "batch/BatchRun.h"
@@ -46,6 +47,7 @@
 namespace {
 
 using namespace varnel;
+using bench::ResidentMiB;
 
 constexpr int kPoints = 3648;
 constexpr int kLines = 24;
@@ -159,21 +161,6 @@ std::string CoeffsText() {
     t += buf;
   }
   return t;
-}
-
-// The process's resident memory (VmRSS) or its peak so far (VmHWM), in MiB.
-double ResidentMiB(const char* which = "VmRSS:") {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == which) {
-      double kb = 0;
-      status >> kb;
-      return kb / 1024;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
 }
 
 // The main window in a temporary working folder, shown at a usual size.

@@ -7,13 +7,13 @@
 // first input byte chooses the tolerance and the analysis' options.
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
 
 #include "FuzzCheck.h"
 #include "app/LineAnalysis.h"
 #include "app/PeakFiles.h"
 #include "app/PeakSearch.h"
+#include "charttools/XYSeries.h"
 #include "container/SpectrsReader.h"
 #include "text/Errors.h"
 
@@ -21,19 +21,6 @@ namespace varnel::fuzz {
 namespace {
 
 constexpr double kTolerances[] = {0.075, 0.5, 5, 1e6, 0, -1};
-
-void SortByX(std::vector<double>& x, std::vector<double>& y) {
-  std::vector<size_t> idx(x.size());
-  std::iota(idx.begin(), idx.end(), size_t{0});
-  std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return x[a] < x[b]; });
-  std::vector<double> nx, ny;
-  for (size_t i : idx) {
-    nx.push_back(x[i]);
-    ny.push_back(y[i]);
-  }
-  x.swap(nx);
-  y.swap(ny);
-}
 
 }  // namespace
 
@@ -89,7 +76,7 @@ void PeakFilesOneInput(Bytes data) {
       std::vector<double> fx = x, fy = y;
       DropNonFiniteSamples(fx, fy);
       FUZZ_CHECK(AllSamplesFinite(fx, fy) && fx.size() == fy.size());
-      SortByX(fx, fy);
+      StableOrderByX(fx, fy);
       const std::vector<LinePeak> peaks = FindSpectrumPeaks(fx, fy, lambdas, tolerance);
       FUZZ_CHECK(peaks.size() == FindSpectrumPeaks(fx, fy, lambdas, tolerance, FindLinePeakScan).size());
       for (size_t j = 0, k = 0; j < lambdas.size(); ++j) {

@@ -173,15 +173,9 @@ void CheckLines(const LineCheckInput& in, std::span<const int> peaks, std::span<
 
 std::string ToleranceAdvice(std::span<const double> x, std::span<const double> lambdas,
                             std::span<const int> lines, double tolerance) {
-  std::vector<std::string> said;
   auto number = [](double v) { return FormatGeneral(v, 4, 0, '.'); };
-  if (x.size() >= 2 && x.back() > x.front()) {
-    const double step = (x.back() - x.front()) / static_cast<double>(x.size() - 1);
-    if (tolerance < step / 2)
-      said.push_back("погрешность пиков " + number(tolerance) + " нм меньше половины шага спектра (" +
-                     number(step) + " нм): у линий может не оказаться ни одной точки");
-  }
   // Windows of lines next to each other in wavelength.
+  std::string windows;
   std::vector<size_t> order(lambdas.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return lambdas[a] < lambdas[b]; });
@@ -190,14 +184,25 @@ std::string ToleranceAdvice(std::span<const double> x, std::span<const double> l
     const size_t a = order[i], b = order[i + 1];
     const double gap = lambdas[b] - lambdas[a];
     if (gap < 2 * tolerance) {
-      said.push_back("окна линий " + FormatInteger(row(a)) + " и " + FormatInteger(row(b)) +
-                     " перекрываются: между линиями " + number(gap) + " нм, а погрешность пиков " +
-                     number(tolerance) + " нм больше половины этого");
+      windows = "окна линий " + FormatInteger(row(a)) + " и " + FormatInteger(row(b)) +
+                " перекрываются: между линиями " + number(gap) + " нм, а погрешность пиков " +
+                number(tolerance) + " нм больше половины этого";
       break;  // one pair says it; the user narrows the tolerance or the range
     }
   }
+  return ToleranceAdvice(x, tolerance, windows);
+}
+
+std::string ToleranceAdvice(std::span<const double> x, double tolerance, std::string_view windowsAdvice) {
+  auto number = [](double v) { return FormatGeneral(v, 4, 0, '.'); };
   std::string text;
-  for (const std::string& s : said) text += (text.empty() ? "" : "; ") + s;
+  if (x.size() >= 2 && x.back() > x.front()) {
+    const double step = (x.back() - x.front()) / static_cast<double>(x.size() - 1);
+    if (tolerance < step / 2)
+      text = "погрешность пиков " + number(tolerance) + " нм меньше половины шага спектра (" + number(step) +
+             " нм): у линий может не оказаться ни одной точки";
+  }
+  if (!windowsAdvice.empty()) text += (text.empty() ? "" : "; ") + std::string(windowsAdvice);
   return text;
 }
 

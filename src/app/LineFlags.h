@@ -6,6 +6,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/LineFlagNames.h"
@@ -71,5 +72,9 @@ void CheckLines(const LineCheckInput& in, std::span<const int> peaks, std::span<
 // text of every case that applies, joined by "; "; "" when the tolerance is fine.
 std::string ToleranceAdvice(std::span<const double> x, std::span<const double> lambdas,
                             std::span<const int> lines, double tolerance);
+// The same for many spectra over one line table: the windows' part depends on the table and
+// the tolerance only, so it is found once, as ToleranceAdvice({}, lambdas, lines, tolerance)
+// (no spectrum), and given here with each spectrum's x.
+std::string ToleranceAdvice(std::span<const double> x, double tolerance, std::string_view windowsAdvice);
 
 }  // namespace varnel

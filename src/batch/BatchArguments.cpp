@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "text/Encoding.h"
 #include "text/NumberText.h"
 #include "text/Version.h"
 
@@ -26,34 +27,9 @@ bool ParsePair(const std::string& text, int least, int& a, int& b) {
   return true;
 }
 
-// The length of the UTF-8 sequence at text[i] when it is well formed, else 0.
-size_t Utf8Length(std::string_view text, size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  size_t n = 0;
-  unsigned min = 0;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    min = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    min = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  unsigned cp = c & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) {
-    const auto d = static_cast<unsigned char>(text[i + k]);
-    if ((d & 0xC0) != 0x80) return 0;
-    cp = cp << 6 | (d & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  if (cp >= 0x80 && cp <= 0x9F) return 0;  // C1 controls, CSI among them
-  return n;
+// The C1 controls (U+0080 to U+009F, CSI among them) are well-formed UTF-8: C2 80 to C2 9F.
+bool IsC1Control(std::string_view text, size_t i, size_t n) {
+  return n == 2 && static_cast<unsigned char>(text[i]) == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
 }
 
 }  // namespace
@@ -68,8 +44,8 @@ std::string TerminalText(std::string_view text, bool keepLineEnds) {
       ++i;
       continue;
     }
-    const size_t n = Utf8Length(text, i);
-    if (n == 0) {
+    const size_t n = Utf8SequenceLength(text, i);
+    if (n == 0 || IsC1Control(text, i, n)) {
       out.push_back('?');
       ++i;
       continue;
@@ -78,6 +54,10 @@ std::string TerminalText(std::string_view text, bool keepLineEnds) {
     i += n;
   }
   return out;
+}
+
+void SayTo(std::ostream& err, std::string_view who, std::string_view text) {
+  err << who << ": " << TerminalText(text) << "\n";
 }
 
 std::string ProgressBarText(size_t done, size_t total, int width) {
@@ -144,9 +124,8 @@ BatchCommandLine ParseBatchCommandLine(int argc, const char* const* argv, std::o
     c.Exit = *code == 0 ? kBatchOk : kBatchUsage;
     return c;
   }
-  const std::string me = "varnel-batch: ";
   auto usage = [&](const std::string& text) {
-    err << me << TerminalText(text) << "\n";
+    SayTo(err, "varnel-batch", text);
     c.Exit = kBatchUsage;
     return c;
   };

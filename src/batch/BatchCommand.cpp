@@ -15,8 +15,7 @@ int BatchMain(int argc, const char* const* argv, std::ostream& out, std::ostream
   if (argc >= 2 && std::string_view(argv[1]) == "probe") return ProbeBatchMain(argc - 1, argv + 1, out, err);
   BatchCommandLine c = ParseBatchCommandLine(argc, argv, out, err);
   if (c.Exit >= 0) return c.Exit;
-  const std::string me = "varnel-batch: ";
-  auto say = [&](const std::string& text) { err << me << TerminalText(text) << "\n"; };
+  auto say = [&](const std::string& text) { SayTo(err, "varnel-batch", text); };
 
   // A folder that takes no new file is refused before the work, not after it.
   namespace fs = std::filesystem;

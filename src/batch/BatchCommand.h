@@ -43,4 +43,8 @@ std::string ProgressBarText(size_t done, size_t total, int width);
 // the window or clear the screen. Line ends stay when `keepLineEnds`.
 std::string TerminalText(std::string_view text, bool keepLineEnds = false);
 
+// Writes one message to the error stream as "<who>: <text>" and a line end, with the text
+// made safe for a terminal (TerminalText): file names and titles in it may hold anything.
+void SayTo(std::ostream& err, std::string_view who, std::string_view text);
+
 }  // namespace varnel

@@ -74,6 +74,7 @@ void ParallelFor(size_t n, int jobs, const std::atomic<bool>& stop, Body body,
 struct Setup {
   ActiveLines lines;
   TCoeffTable coeffs;
+  std::string windowsAdvice;  // ToleranceAdvice's part that holds for every spectrum
 };
 
 // What one task gave: its spectra, or the problem that stopped it. `skipped` lists the
@@ -117,7 +118,7 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
   out.Peaks.points = FoundPeaks(lines);
   out.Peaks.Title = std::move(title);
   out.Lines = std::move(lines.Lines);
-  out.Advice = ToleranceAdvice(x, setup.lines.lambdas, setup.lines.lines, s.Tolerance);
+  out.Advice = ToleranceAdvice(x, s.Tolerance, setup.windowsAdvice);
   out.Curve = CurvePoints(out.Peaks, s.RangeFirst, s.FirstK, setup.coeffs, s.Lines.Subtracts());
   const GroupRanges& g = s.Groups;
   if (!RangesAcceptable(g, out.Curve.Count()))
@@ -173,6 +174,7 @@ Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {
   if (!(s.Lines.BaselineWidthNm > 0) || !std::isfinite(s.Lines.BaselineWidthNm))
     throw BatchError("ширина базовой линии должна быть больше нуля");
   if (!s.DarkFile.empty()) ReadDark(s.DarkFile, s.Lines);
+  setup.windowsAdvice = ToleranceAdvice({}, setup.lines.lambdas, setup.lines.lines, s.Tolerance);
 
   prov = MakeFitProvenance(s.LineTable, s.CoeffsFile, s.Tolerance, s.RangeFirst, s.RangeLast, s.Groups,
                            values, &setup.coeffs, s.Lines, s.DarkFile, s.Exclusions);
@@ -263,10 +265,15 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
         const TCurve& curve = reader.Curve(task.curve);
         const TCurveData& data = curve.data;
         title = curve.attribs.GetAttributesString(reader.Formats());
-        // The file's floats are widened here, on the task's own thread.
+        // The file's floats are widened here, on the task's own thread: X once for the curve,
+        // then each layer into the same arrays (the steps below reorder and cut x, so each
+        // layer starts from the curve's X again).
+        const std::vector<double> curveX = data.XValues().Widened();
         for (size_t l = 0; l < data.YValues().size(); ++l) {
-          x = data.XValues().Widened();
-          y = data.YValues()[l].Widened();
+          const TFileFloats& layer = data.YValues()[l];
+          x.assign(curveX.begin(), curveX.end());
+          y.resize(layer.size());
+          layer.WidenTo(y.data());
           // A damaged container may hold samples that are not numbers: they never reach a
           // peak, and a spectrum with one in a peak window is left out as a whole.
           if (const std::string bad = NonFiniteSamplesText(setup, s, x, y); !bad.empty()) {
@@ -328,6 +335,10 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
   return result;
 }
 
+namespace {
+
+// The output files' lines and texts: "Peaks.txt", "PeaksForOrigin.txt" and "Curves.txt" as
+// the windows write them, and "Lines.csv".
 std::vector<std::string> BatchPeaksLines(const BatchResult& r) {
   std::vector<CurvePeaks> peaks;
   peaks.reserve(r.Spectra.size());
@@ -357,11 +368,14 @@ std::string BatchLinesCsv(const BatchResult& r) {
   return LinesCsv(r.Provenance, spectra);
 }
 
+// The names of the files a run writes (Fits.csv or Fits.json, not both).
 const std::vector<std::string>& BatchOutputNames() {
   static const std::vector<std::string> names = {"Peaks.txt", "PeaksForOrigin.txt", "Curves.txt", "Fits.csv",
                                                  "Fits.json", "Lines.csv"};
   return names;
 }
+
+}  // namespace
 
 std::vector<std::string> WriteBatchFiles(const BatchResult& r, const std::string& folder, bool json, int jobs) {
   const fs::path dir(folder.empty() ? "." : folder);

@@ -72,16 +72,6 @@ struct BatchError : std::runtime_error {
 BatchResult RunBatch(const BatchSettings& settings, const std::vector<std::string>& files,
                      const std::function<void(size_t done, size_t total)>& progress = {});
 
-// The output files' lines and texts: "Peaks.txt", "PeaksForOrigin.txt" and "Curves.txt" as
-// the windows write them, the fit table as CSV or JSON.
-std::vector<std::string> BatchPeaksLines(const BatchResult& r);
-std::vector<std::string> BatchPeaksForOriginLines(const BatchResult& r);
-std::vector<std::string> BatchCurvesLines(const BatchResult& r);
-std::string BatchLinesCsv(const BatchResult& r);
-
-// The names of the files a run writes (Fits.csv or Fits.json, not both).
-const std::vector<std::string>& BatchOutputNames();
-
 // Writes the files into `folder`: Peaks.txt, PeaksForOrigin.txt, Curves.txt, Fits.csv (Fits.json
 // with json) and Lines.csv, all of them or none: a failure (a full disk, a file-size limit, a
 // file that cannot be replaced, a folder that takes no new file) leaves the files that were

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "batch/BatchCommand.h"
+#include "text/Encoding.h"
 
 namespace varnel {
 
@@ -22,7 +23,7 @@ class RussianHelp : public CLI::Formatter {
   std::string make_option(const CLI::Option* opt, bool isPositional) const override {
     const std::string name = "  " + make_option_name(opt, isPositional) + make_option_opts(opt);
     const std::string desc = make_option_desc(opt);
-    const std::size_t width = DisplayWidth(name);
+    const std::size_t width = Utf8CharCount(name);
     std::string out = name;
     if (!desc.empty()) {
       if (width >= column_width_)
@@ -36,12 +37,6 @@ class RussianHelp : public CLI::Formatter {
 };
 
 }  // namespace
-
-std::size_t DisplayWidth(const std::string& text) {
-  std::size_t n = 0;
-  for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
-  return n;
-}
 
 void UseRussianHelp(CLI::App& app, const std::string& helpCommand) {
   app.formatter(std::make_shared<RussianHelp>());

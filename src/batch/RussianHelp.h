@@ -9,9 +9,6 @@
 
 namespace varnel {
 
-// Characters on the terminal of a UTF-8 text (its bytes that start a character).
-std::size_t DisplayWidth(const std::string& text);
-
 // Gives `app` the Russian help formatter, the help flag and the group of its options; call it
 // before any option is added. A command-line mistake then points to `helpCommand` --help.
 void UseRussianHelp(CLI::App& app, const std::string& helpCommand);

@@ -280,36 +280,30 @@ void TSpectrsReader::Adopt(FileBytes bytes) {
   // or nothing. The curves' views stay valid: moving the bytes does not move their memory.
   const std::size_t first = Curves.size(), total = first + read.size();
   Curves.reserve(total);
-  curveFile_.reserve(total);
-  curveEnd_.reserve(total);
-  curveDropped_.reserve(total);
+  places_.reserve(total);
   files_.reserve(files_.size() + 1);
   const std::size_t file = files_.size();
   files_.push_back(HeldFile{std::move(bytes), first, read.size(), 0});
   Curves.insert(Curves.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-  curveFile_.insert(curveFile_.end(), read.size(), file);
-  curveEnd_.insert(curveEnd_.end(), ends.begin(), ends.end());
-  curveDropped_.insert(curveDropped_.end(), read.size(), false);
+  for (const std::size_t end : ends) places_.push_back({file, end, false});
 }
 
 void TSpectrsReader::DropPoints(int curveID) {
   Curve(curveID);  // the position is checked
   const auto c = static_cast<std::size_t>(curveID);
   Curves[c].data.Clear();
-  curveDropped_[c] = true;
-  HeldFile& f = files_[curveFile_[c]];
-  while (f.dropped < f.curves && curveDropped_[f.firstCurve + f.dropped]) ++f.dropped;
+  places_[c].dropped = true;
+  HeldFile& f = files_[places_[c].file];
+  while (f.dropped < f.curves && places_[f.firstCurve + f.dropped].dropped) ++f.dropped;
   // Everything before the end of the last of those curves is read: headers were copied
   // into the attributes, points were dropped.
-  if (f.dropped > 0) f.bytes.HandBackBefore(curveEnd_[f.firstCurve + f.dropped - 1]);
+  if (f.dropped > 0) f.bytes.HandBackBefore(places_[f.firstCurve + f.dropped - 1].end);
 }
 
 void TSpectrsReader::Clear() {
   Curves.clear();
   files_.clear();
-  curveFile_.clear();
-  curveEnd_.clear();
-  curveDropped_.clear();
+  places_.clear();
 }
 
 const TCurve& TSpectrsReader::Curve(int curveID) const {

@@ -230,9 +230,13 @@ class TSpectrsReader {
     std::size_t curves = 0;
     std::size_t dropped = 0;  // its first curves whose points are dropped, in file order
   };
+  struct CurvePlace {
+    std::size_t file = 0;  // in files_
+    std::size_t end = 0;   // where the curve ends in the file's bytes
+    bool dropped = false;
+  };
   std::vector<HeldFile> files_;
-  std::vector<std::size_t> curveFile_, curveEnd_;
-  std::vector<bool> curveDropped_;
+  std::vector<CurvePlace> places_;  // one per curve, as Curves
   TLocaleFormats formats_;
 };
 

@@ -38,7 +38,7 @@ XYPoints ParseFilteredText(std::string_view all) {
 std::optional<XYPoints> ReadFilteredFile(const std::string& filename) {
   if (!FileExists(filename)) return std::nullopt;
   try {
-    return ParseFilteredText(ReadWholeFile(filename));
+    return ParseFilteredText(ReadFileBytes(filename).Text());
   } catch (ErrorPlace& e) {
     e.SetFile(filename);
     throw;

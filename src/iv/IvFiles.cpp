@@ -94,7 +94,7 @@ TPointF ParseTabPair(std::string_view line) {
 
 TPointFloatList LoadAndFilterData(const std::string& filename) {
   CheckExists(filename);
-  return FilterCsvRecording(ReadWholeFile(filename), DecimalSeparator());
+  return FilterCsvRecording(ReadFileBytes(filename).Text(), DecimalSeparator());
 }
 
 TPointFloatList FilterCsvRecording(std::string_view text, char sep) {
@@ -155,7 +155,7 @@ TPointFloatList FilterCsvRecording(std::string_view text, char sep) {
 
 TPointFloatList LoadAndFilterDatFileData(const std::string& filename, char sep) {
   CheckExists(filename);
-  return FilterDatRecording(ReadWholeFile(filename), sep);
+  return FilterDatRecording(ReadFileBytes(filename).Text(), sep);
 }
 
 TPointFloatList FilterDatRecording(std::string_view text, char sep) {

@@ -59,7 +59,7 @@ int Fault(WriteStep step, const std::string& path) {
 // A fixed table, so that a signal handler can walk it without locks or allocation.
 constexpr int kSlots = 64;
 struct Slot {
-  std::atomic<int> state{0};  // 0 free, 1 being filled or emptied, 2 holds a live name
+  std::atomic<int> state{0};  // 0 free, 1 being filled, 2 holds a live name
   char path[PATH_MAX];
 };
 Slot g_slots[kSlots];
@@ -79,7 +79,6 @@ int RegisterTemporary(const std::string& path) {
 
 void UnregisterTemporary(int slot) {
   if (slot < 0) return;
-  g_slots[slot].state.store(1);
   g_slots[slot].state.store(0);
 }
 
@@ -423,10 +422,9 @@ bool IsTemporaryName(const std::string& entry, const std::string& prefix) {
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-}  // namespace
-
-void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) {
-  const std::unique_ptr<Staged> s = Stage(path, bytes, mode, Links::Follow, InPlace::Allowed);
+// One file replaced: staged, then renamed over the target (or written where it is).
+void WriteOneFile(const std::string& path, std::string_view bytes, int mode, Links links) {
+  const std::unique_ptr<Staged> s = Stage(path, bytes, mode, links, InPlace::Allowed);
   if (!s) return;  // rewritten in place
   if (s->direct) return WriteDirectly(path, s->target, bytes);
   if (const int err = s->Commit()) {
@@ -435,13 +433,14 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) 
   }
 }
 
+}  // namespace
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, int mode) {
+  WriteOneFile(path, bytes, mode, Links::Follow);
+}
+
 void WriteFileAtName(const std::string& path, std::string_view bytes) {
-  const std::unique_ptr<Staged> s = Stage(path, bytes, -1, Links::Replace, InPlace::Allowed);
-  if (!s) return;
-  if (const int err = s->Commit()) {
-    s->Discard();
-    Fail("Cannot write " + path, err);
-  }
+  WriteOneFile(path, bytes, -1, Links::Replace);
 }
 
 void ReplaceFilesTogether(std::span<const FileContent> files) {

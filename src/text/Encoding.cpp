@@ -105,4 +105,40 @@ std::string_view Utf8WithoutLast(std::string_view utf8, std::size_t n) {
   return utf8.substr(0, end);
 }
 
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return 1;
+  std::size_t n = 0;
+  char32_t least = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    least = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    least = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n > text.size() - i) return 0;
+  char32_t cp = c & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    if (!IsContinuation(text[i + k])) return 0;
+    cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+std::size_t Utf8CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    const std::size_t n = Utf8SequenceLength(text, i);
+    i += n == 0 ? 1 : n;
+  }
+  return count;
+}
+
 }  // namespace varnel

@@ -16,4 +16,12 @@ std::string_view Utf8Prefix(std::string_view utf8, std::size_t maxBytes);
 // The UTF-8 text less its last n characters (code points); empty when it has no more than n.
 std::string_view Utf8WithoutLast(std::string_view utf8, std::size_t n);
 
+// The length (1 to 4) of the well-formed UTF-8 sequence that starts at text[i], or 0 where
+// none does: a byte that cannot start one, a sequence cut short, an overlong form, a
+// surrogate or a code point beyond U+10FFFF. i < text.size().
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
+// The characters of a UTF-8 text: its well-formed sequences, and each byte of anything else
+// on its own (as it shows as one replacement character).
+std::size_t Utf8CharCount(std::string_view text);
+
 }  // namespace varnel

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "text/Errors.h"
-#include "text/TextFile.h"
 #include "text/UniqueFd.h"
 
 namespace varnel {
@@ -188,20 +187,6 @@ std::string NotRegularFileText(const std::string& path) {
   return NotRegularText(path, st.st_mode);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::size_t size = 0;
-  const UniqueFd fd = OpenRegular(path, size);
-  // The buffer is sized once from the file; growing it after the last read would copy the
-  // whole file and double the memory a big file needs.
-  std::string out;
-  out.resize(size);
-  out.resize(ReadAt(fd.get(), reinterpret_cast<std::uint8_t*>(out.data()), size, 0, path));
-  if (out.size() < size) return out;  // the file shrank meanwhile
-  ReadGrowth(fd.get(), out.size(), path,
-             [&](const std::uint8_t* p, std::size_t n) { out.append(reinterpret_cast<const char*>(p), n); });
-  return out;
-}
-
 FileBytes ReadFileBytes(const std::string& path, int threads) {
   std::size_t size = 0;
   const UniqueFd fd = OpenRegular(path, size);
@@ -241,6 +226,22 @@ FileBytes ReadFileBytes(const std::string& path, int threads) {
   ReadGrowth(fd.get(), total, path, [&](const std::uint8_t* p, std::size_t n) { more.insert(more.end(), p, p + n); });
   out.Append(more.data(), more.size());
   return out;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  return std::string(ReadFileBytes(path).Text());
+}
+
+std::string ReadFileStart(const std::string& path, std::size_t n) {
+  try {
+    std::size_t size = 0;
+    const UniqueFd fd = OpenRegular(path, size);
+    std::string out(n, '\0');
+    out.resize(ReadAt(fd.get(), reinterpret_cast<std::uint8_t*>(out.data()), n, 0, path));
+    return out;
+  } catch (const EInOutError&) {
+    return {};
+  }
 }
 
 }  // namespace varnel

@@ -56,9 +56,22 @@ class FileBytes {
 // the memory works the same without it.
 void AdviseHugePages(const void* p, std::size_t n);
 
-// Reads the whole regular file at `path`, as ReadWholeFile does and with the same errors.
-// With threads > 1 a large file is copied in that many stretches at once (the copy and the
-// page faults then share the cores).
+// Reads the whole regular file at `path` into bytes sized from the file; raises EInOutError
+// ("File not found" or the system's text) when it cannot be opened or read. Only regular files
+// are read: anything else (a FIFO, a device, a folder) raises NotRegularFileText's message,
+// found without waiting on it. With threads > 1 a large file is copied in that many stretches
+// at once (the copy and the page faults then share the cores).
 FileBytes ReadFileBytes(const std::string& path, int threads = 1);
+// The same bytes as a string (a copy of them), for callers that want one.
+std::string ReadWholeFile(const std::string& path);
+// True for an existing regular file.
+bool FileExists(const std::string& path);
+// For a name that leads to something other than a regular file, the message that says
+// what it is ("Cannot open <path>: not a regular file (a FIFO)"); empty for a regular file
+// and for a name that leads nowhere.
+std::string NotRegularFileText(const std::string& path);
+// Up to n bytes from the start of a regular file, opened without waiting on it; an empty
+// text for anything that is not a readable regular file.
+std::string ReadFileStart(const std::string& path, std::size_t n);
 
 }  // namespace varnel

@@ -7,6 +7,7 @@
 
 #include "text/CheckedMath.h"
 #include "text/Errors.h"
+#include "text/NumberStart.h"
 
 namespace varnel {
 
@@ -244,22 +245,12 @@ long long ParseInteger(std::string_view text) {
 }
 
 bool ParseToken(std::string_view t, double& out) {
-  // Fast path for the usual token: from_chars checks the grammar except for the sign
-  // and the words it would also accept (inf, nan), which the first character excludes.
-  const char* p = t.data();
-  const char* end = p + t.size();
-  bool neg = false;
-  if (p < end && (*p == '+' || *p == '-')) {
-    neg = *p == '-';
-    ++p;
-  }
-  if (p < end && (IsDigit(*p) || *p == '.')) {
-    double v = 0;
-    auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec == std::errc() && r.ptr == end) {
-      out = neg ? -v : v;
-      return true;
-    }
+  // The usual token: one number from its first character to its last.
+  const char* end = t.data() + t.size();
+  double v = 0;
+  if (const char* after = ReadNumberStart(t.data(), end, v); after && after == end) {
+    out = v;
+    return true;
   }
   // Anything from_chars did not take whole goes through the strict grammar, which decides.
   std::string norm;

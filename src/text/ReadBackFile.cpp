@@ -10,10 +10,10 @@
 namespace varnel {
 
 void CopyFileReplacing(const std::string& from, const std::string& to) {
-  const std::string bytes = ReadWholeFile(from);
+  const FileBytes bytes = ReadFileBytes(from);
   struct stat st {};
   const int mode = ::stat(from.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
-  WriteFileAtomic(to, bytes, mode);
+  WriteFileAtomic(to, bytes.Text(), mode);
 }
 
 void ReadBackFile::Load(const std::function<void()>& read) {

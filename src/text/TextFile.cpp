@@ -1,26 +1,18 @@
 #include "text/TextFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-
-#include <fast_float/fast_float.h>
 
 #include "text/Encoding.h"
 #include "text/Errors.h"
+#include "text/NumberStart.h"
 #include "text/NumberText.h"
-#include "text/UniqueFd.h"
 
 namespace varnel {
 
@@ -32,30 +24,14 @@ inline bool IsSeparator(char c) {
 
 }  // namespace
 
-std::string ReadFileStart(const std::string& path, std::size_t n) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  std::string out(n, '\0');
-  size_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::read(fd.get(), out.data() + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  out.resize(got);
-  return out;
-}
-
 TextFileReader::TextFileReader(const std::string& path) : path_(path), file_(ReadFileBytes(path)) {
   text_ = file_.Text();
 }
 
-TextFileReader TextFileReader::FromText(std::string text) {
+TextFileReader TextFileReader::FromText(std::string_view text) {
   TextFileReader r;
-  r.owned_ = std::move(text);
-  r.text_ = r.owned_;
+  r.file_ = FileBytes::Copy({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  r.text_ = r.file_.Text();
   return r;
 }
 
@@ -63,25 +39,6 @@ TextFileReader TextFileReader::OverText(std::string_view text) {
   TextFileReader r;
   r.text_ = text;
   return r;
-}
-
-TextFileReader::TextFileReader(TextFileReader&& other) noexcept {
-  *this = std::move(other);
-}
-
-TextFileReader& TextFileReader::operator=(TextFileReader&& other) noexcept {
-  if (this == &other) return *this;
-  // A short owned text lives inside its string object, so the view is taken anew.
-  const bool owned = other.text_.data() == other.owned_.data() && !other.owned_.empty();
-  path_ = std::move(other.path_);
-  file_ = std::move(other.file_);
-  owned_ = std::move(other.owned_);
-  text_ = owned ? std::string_view(owned_) : other.text_;
-  pos_ = other.pos_;
-  maxToken_ = other.maxToken_;
-  other.text_ = {};
-  other.pos_ = 0;
-  return *this;
 }
 
 bool TextFileReader::SkipSeparators() {
@@ -122,33 +79,16 @@ void TextFileReader::MarkPlace(ErrorPlace& place) const {
 
 namespace {
 
-// The usual number token in one pass, at `start` (not a separator): from_chars reads the
-// number and finds where it ends, and the token is that number when a separator other than
-// NUL (or the end) follows within the token's length. The sign is ours, and the first
-// character keeps out the words from_chars would also take (inf, nan). Returns the end of
-// the token, or nullptr for anything else, which the full rules then judge.
+// The usual number token in one pass, at `start` (not a separator): the number that starts
+// there is the token when a separator other than NUL (or the end) follows within the token's
+// length. Returns the end of the token, or nullptr for anything else, which the full rules
+// then judge.
 inline const char* QuickNumber(const char* start, const char* end, size_t maxToken, double& out) {
-  const char* p = start;
-  const bool neg = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) return nullptr;
-  // fast_float is the parser from_chars runs inside, called without from_chars' wrapping;
-  // it reads the same grammar and rounds the same way. It has no range verdict, so a value
-  // it gives outside the normal range (infinite, zero or subnormal) is read again by
-  // from_chars, whose verdict the full rules follow.
   double v = 0;
-  const auto quick = fast_float::from_chars(p, end, v);
-  const char* after = quick.ptr;
-  std::errc ec = quick.ec;
-  if (ec == std::errc() && !(std::fabs(v) >= std::numeric_limits<double>::min() &&
-                             std::fabs(v) <= std::numeric_limits<double>::max())) {
-    const auto r = std::from_chars(p, end, v, std::chars_format::general);
-    after = r.ptr;
-    ec = r.ec;
-  }
-  if (ec != std::errc() || static_cast<size_t>(after - start) > maxToken) return nullptr;
+  const char* after = ReadNumberStart(start, end, v);
+  if (!after || static_cast<size_t>(after - start) > maxToken) return nullptr;
   if (after != end && (!IsSeparator(*after) || *after == '\0')) return nullptr;
-  out = neg ? -v : v;
+  out = v;
   return after;
 }
 

@@ -5,24 +5,10 @@
 #include <string_view>
 #include <vector>
 
+// The whole-file readers (ReadFileBytes, ReadWholeFile, FileExists, ...) come with it.
 #include "text/FileBytes.h"
 
 namespace varnel {
-
-// Reads a whole file into one buffer sized from the file; raises EInOutError ("File not
-// found" or the system's text) when it cannot be opened or read. Only regular files are
-// read: anything else (a FIFO, a device, a folder) raises NotRegularFileText's message,
-// found without waiting on it.
-std::string ReadWholeFile(const std::string& path);
-// True for an existing regular file.
-bool FileExists(const std::string& path);
-// For a name that leads to something other than a regular file, the message that says
-// what it is ("Cannot open <path>: not a regular file (a FIFO)"); empty for a regular file
-// and for a name that leads nowhere.
-std::string NotRegularFileText(const std::string& path);
-// Up to n bytes from the start of a regular file, opened without waiting on it; an empty
-// text for anything that is not a readable regular file.
-std::string ReadFileStart(const std::string& path, std::size_t n);
 
 // Replaces the file at `path` with `bytes` so that a failed write leaves the previous file
 // whole: a temporary file beside the target is written and renamed over it. Symbolic links
@@ -43,12 +29,10 @@ class TextFileReader {
   static constexpr size_t kMaxTokenLength = 64;
 
   explicit TextFileReader(const std::string& path);
-  // Reads from text already in memory (tests, and callers that loaded the file).
-  static TextFileReader FromText(std::string text);
+  // Reads a copy of text in memory (tests, and callers that loaded the file).
+  static TextFileReader FromText(std::string_view text);
   // Reads text in memory without a copy; the caller keeps it unchanged while the reader is used.
   static TextFileReader OverText(std::string_view text);
-  TextFileReader(TextFileReader&& other) noexcept;
-  TextFileReader& operator=(TextFileReader&& other) noexcept;
 
   // Skips separators, then reads one token. At the end of the file the value is 0 and no
   // error is raised; a token that is not a number raises "Invalid numeric input".
@@ -78,10 +62,10 @@ class TextFileReader {
   void MarkPlace(class ErrorPlace& place) const;
   void ReadAllPairs(std::vector<double>& xs, std::vector<double>& ys);
 
-  // The text sits in one of the two owners, or with the caller (OverText).
   std::string path_;
+  // The text: the bytes the reader holds (read from the file, or copied by FromText), or the
+  // caller's (OverText). Moving the bytes does not move their memory, so the view stays valid.
   FileBytes file_;
-  std::string owned_;
   std::string_view text_;
   size_t pos_ = 0;
   size_t maxToken_ = kMaxTokenLength;

@@ -225,5 +225,18 @@ TEST(ToleranceAdvice, SaysWhenAToleranceCannotWork) {
       << "both at once";
 }
 
+TEST(ToleranceAdvice, TheWindowsFoundOnceGiveEverySpectrumTheSameAdvice) {
+  const std::vector<double> fine = Grid(600, 610, 0.01), coarse = Grid(600, 610, 0.5), one = {600};
+  const std::vector<int> rows = {3, 4, 5};
+  for (const std::vector<double>& lambdas :
+       {std::vector<double>{601, 602, 603}, {601, 602.5, 602.6}, {602.6, 601, 601.005}, {}})
+    for (const double tolerance : {0.004, 0.08, 0.3})
+      for (const std::vector<double>* x : {&fine, &coarse, &one}) {
+        const std::string windows = ToleranceAdvice({}, lambdas, rows, tolerance);
+        EXPECT_EQ(ToleranceAdvice(*x, tolerance, windows), ToleranceAdvice(*x, lambdas, rows, tolerance))
+            << tolerance << " nm, " << x->size() << " samples";
+      }
+}
+
 }  // namespace
 }  // namespace varnel

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/BatchCommand.h"
@@ -300,6 +301,26 @@ TEST(BatchProgress, TheBarFillsWithTheSpectraDone) {
   EXPECT_EQ(ProgressBarText(5, 10, 10), "\r[#####.....] 5/10 спектров");
   EXPECT_EQ(ProgressBarText(10, 10, 10), "\r[##########] 10/10 спектров");
   EXPECT_EQ(ProgressBarText(0, 0, 4), "\r[....] 0/0 спектров");
+}
+
+TEST(TerminalText, ControlCharactersAndWhatIsNotUtf8BecomeQuestionMarks) {
+  const struct {
+    std::string_view text;
+    const char* shown;
+  } cases[] = {
+      {"Спектр 1 😀", "Спектр 1 😀"},
+      {"a\x1b[2Jb\x07\x7f", "a?[2Jb??"},
+      {"\xc2\x9b", "??"},           // CSI in its UTF-8 form, like every C1 control
+      {"\xc2\x85\xc2\x9f", "????"},
+      {"\xc2\xa0", "\xc2\xa0"},     // the first character after them stays
+      {"\xc0\x80x", "??x"},         // an overlong form
+      {"\xed\xa0\x80", "???"},      // a surrogate
+      {"\xf4\x90\x80\x80", "????"},
+      {"ж\xd0", "ж?"},              // a character cut short
+      {"line\r\nnext", "line??next"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << testing::PrintToString(c.text);
+  EXPECT_EQ(TerminalText("one\ntwo\r\n", true), "one\ntwo?\n");
 }
 
 }  // namespace

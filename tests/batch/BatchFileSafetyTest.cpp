@@ -5,8 +5,6 @@
 // terminal is free of control characters and says which file, line or coefficient it is about.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -23,8 +21,10 @@
 
 #include "app/PeakSearch.h"
 #include "batch/BatchCommand.h"
-#include "support/SpectrsWriter.h"
 #include "RunBatch.h"
+#include "support/ChildProcess.h"
+#include "support/FileChecks.h"
+#include "support/SpectrsWriter.h"
 #include "support/TempDir.h"
 #include "text/AtomicWrite.h"
 #include "text/TextFile.h"
@@ -34,10 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::CurrentDirScope;
+using test::Entries;
 using test::SpectrsCurve;
 using test::SpectrsFile;
 using test::SpectrsRecord;
 using test::TempDir;
+using test::TitledCurve;
 
 const std::string kExamples = VARNEL_EXAMPLES;
 constexpr double kLine11 = 309.60;  // the wavelength of line 11 of the example line table
@@ -49,48 +51,17 @@ using test::Ran;
 // Runs the batch in a child process set up as the program is (its signal handlers), after
 // `prepare`; the child's error stream and exit status come back, or the signal that ended it.
 Ran BatchInChild(std::initializer_list<std::string> args, const std::function<void()>& prepare) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
+  const test::ChildEnd end = test::InChild([&](int& code) {
     InstallWriteSignalHandlers();
     prepare();
     const Ran r = Batch(args);
-    (void)!::write(fds[1], r.err.data(), r.err.size());
-    ::_exit(r.code);
-  }
-  ::close(fds[1]);
+    code = r.code;
+    return r.err;
+  });
   Ran r;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) r.err.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  r.err = end.said;
+  r.code = end.signal ? -end.signal : end.code;
   return r;
-}
-
-// Every entry of a folder, hidden ones included, with what a regular file holds.
-std::map<std::string, std::string> Entries(const std::string& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir))
-    out[e.path().filename().string()] = e.is_directory() ? "<folder>" : TempDir::Read(e.path().string());
-  return out;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// A curve of ten attributes, whose shown title is the tenth ("<title>  Дата:").
-SpectrsCurve Curve(const std::string& title, std::vector<float> x, std::vector<std::vector<float>> layers) {
-  SpectrsCurve c;
-  for (int i = 1; i <= 9; ++i) c.Attributes.push_back(SpectrsRecord::Word("a" + std::to_string(i), 1));
-  c.Attributes.push_back(SpectrsRecord::Text("Название", title));
-  c.X = std::move(x);
-  c.Y = std::move(layers);
-  return c;
 }
 
 class BatchFileSafety : public ::testing::Test {
@@ -130,7 +101,7 @@ TEST_F(BatchFileSafety, AFailedWriteLeavesTheEarlierResultsWholeAndSaysSo) {
       {"the disk fills while Curves.txt is written",
        [] {
          SetWriteFaultHook([](WriteStep s, const std::string& p) {
-           return s == WriteStep::WriteTemporary && EndsWith(p, "Curves.txt") ? ENOSPC : 0;
+           return s == WriteStep::WriteTemporary && p.ends_with("Curves.txt") ? ENOSPC : 0;
          });
        },
        "Cannot write out/Curves.txt: No space left on device"},
@@ -143,7 +114,7 @@ TEST_F(BatchFileSafety, AFailedWriteLeavesTheEarlierResultsWholeAndSaysSo) {
       {"the last rename fails",
        [] {
          SetWriteFaultHook([](WriteStep s, const std::string& p) {
-           return s == WriteStep::Rename && EndsWith(p, "Fits.csv") ? EIO : 0;
+           return s == WriteStep::Rename && p.ends_with("Fits.csv") ? EIO : 0;
          });
        },
        "Cannot write out/Fits.csv: Input/output error"},
@@ -186,7 +157,7 @@ TEST_F(BatchFileSafety, AFileSizeLimitIsReportedLikeAFullDiskAndAnInterruptionLe
   for (const int sig : {SIGINT, SIGTERM}) {
     r = BatchInChild({"-o", "out", "shot_01.txt", "shot_02.txt"}, [sig] {
       SetWriteFaultHook([sig](WriteStep s, const std::string& p) {
-        if (s == WriteStep::WriteTemporary && EndsWith(p, "Curves.txt")) ::raise(sig);
+        if (s == WriteStep::WriteTemporary && p.ends_with("Curves.txt")) ::raise(sig);
         return 0;
       });
     });
@@ -215,10 +186,10 @@ TEST_F(BatchFileSafety, SamplesThatAreNotNumbersLeaveOutOnlyTheirSpectrum) {
   nanY[static_cast<size_t>(peak11)] = kNaN;
   infFar[0] = kInf;  // 305.5 nm: in no line's window
   SpectrsFile f;
-  f.Curves.push_back(Curve("clean", x, {y}));
-  f.Curves.push_back(Curve("nan x", nanX, {y}));
-  f.Curves.push_back(Curve("two layers", x, {y, nanY}));
-  f.Curves.push_back(Curve("inf far", x, {infFar}));
+  f.Curves.push_back(TitledCurve("clean", x, {y}));
+  f.Curves.push_back(TitledCurve("nan x", nanX, {y}));
+  f.Curves.push_back(TitledCurve("two layers", x, {y, nanY}));
+  f.Curves.push_back(TitledCurve("inf far", x, {infFar}));
   test::WriteSpectrs(dir, "camp.spectrs", f);
 
   Ran r = Batch({"-k", "-o", "k", "camp.spectrs"});
@@ -264,7 +235,7 @@ TEST_F(BatchFileSafety, ACoefficientFaultNamesTheCoefficientRowAndStopsEvenWithK
 
 TEST_F(BatchFileSafety, NothingPrintedCanControlTheTerminal) {
   SpectrsFile f;
-  f.Curves.push_back(Curve("\x1b]0;pwned\x07\x1b[2Jtitle", {1, 2}, {{1, 2}}));
+  f.Curves.push_back(TitledCurve("\x1b]0;pwned\x07\x1b[2Jtitle", {1, 2}, {{1, 2}}));
   test::WriteSpectrs(dir, "evil.spectrs", f);
   const Ran r = Batch({"-k", "evil.spectrs", "gone\x1b[31m\x9b.txt", "shot_01.txt"});
   EXPECT_EQ(r.code, kBatchSkipped);

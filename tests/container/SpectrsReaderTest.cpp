@@ -5,12 +5,14 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 
 #include "support/SpectrsWriter.h"
@@ -362,6 +364,61 @@ TEST(SpectrsReader, TwoFilesIntoOneReaderGiveBothInFileOrder) {
   reader.Clear();
   EXPECT_EQ(reader.CurveCount(), 0);
   EXPECT_THROW(reader.GetCurveInfo(0), std::out_of_range);
+}
+
+TEST(SpectrsReader, DroppedPointsGoWhileEveryOtherCurveStaysWhole) {
+  // Curves of a few megabytes each, so that the memory before the dropped ones is handed back
+  // in whole pages while the curves after them are still read from the same bytes.
+  constexpr std::size_t kPoints = 300000;
+  SpectrsFile big, small;
+  for (int c = 0; c < 4; ++c) {
+    SpectrsCurve curve = CurveWithShown({SpectrsRecord::Text("Имя", "Большой " + std::to_string(c))});
+    curve.X.resize(kPoints);
+    curve.Y.assign(1, std::vector<float>(kPoints));
+    for (std::size_t i = 0; i < kPoints; ++i) {
+      curve.X[i] = 300.0f + static_cast<float>(i) * 1e-3f;
+      curve.Y[0][i] = static_cast<float>((i * 7919 + static_cast<std::size_t>(c) * 104729) % 65521) + 1.0f;
+    }
+    big.Curves.push_back(std::move(curve));
+  }
+  small = TwoCurves();
+  TSpectrsReader reader(kRussian);
+  reader.ReadBuffer(AsBytes(BuildSpectrs(big)));
+  reader.ReadBuffer(AsBytes(BuildSpectrs(small)));
+  ASSERT_EQ(reader.CurveCount(), 6);
+  std::vector<TCurveInfo> before;
+  for (int c = 0; c < 6; ++c) before.push_back(reader.GetCurveInfo(c));
+
+  auto expectHeld = [&](std::initializer_list<int> dropped, const std::string& when) {
+    for (int c = 0; c < 6; ++c) {
+      const TCurveInfo now = reader.GetCurveInfo(c);
+      EXPECT_EQ(now.AttributeText, before[static_cast<std::size_t>(c)].AttributeText) << when << ", curve " << c;
+      if (std::find(dropped.begin(), dropped.end(), c) != dropped.end()) {
+        EXPECT_TRUE(now.PointsData.XValues.empty()) << when << ", curve " << c;
+        EXPECT_TRUE(now.PointsData.YValues.empty()) << when << ", curve " << c;
+        EXPECT_EQ(reader.Curve(c).data.XValues().size(), 0u) << when << ", curve " << c;
+        continue;
+      }
+      const TXYSpectrData& was = before[static_cast<std::size_t>(c)].PointsData;
+      EXPECT_TRUE(now.PointsData.XValues == was.XValues) << when << ", curve " << c;
+      EXPECT_TRUE(now.PointsData.YValues == was.YValues) << when << ", curve " << c;
+    }
+  };
+  // Out of file order: nothing before the second curve is handed back while the first is held.
+  reader.DropPoints(1);
+  expectHeld({1}, "the second dropped");
+  reader.DropPoints(0);
+  reader.DropPoints(2);
+  expectHeld({0, 1, 2}, "the first three dropped");
+  reader.DropPoints(2);  // again: nothing changes
+  reader.DropPoints(4);  // the first curve of the second file
+  expectHeld({0, 1, 2, 4}, "and the second file's first");
+  EXPECT_THROW(reader.DropPoints(6), std::out_of_range);
+  EXPECT_THROW(reader.DropPoints(-1), std::out_of_range);
+  expectHeld({0, 1, 2, 4}, "after positions outside the list");
+  reader.DropPoints(3);
+  reader.DropPoints(5);
+  expectHeld({0, 1, 2, 3, 4, 5}, "all dropped");
 }
 
 TEST(SpectrsReader, MissingOrUnreadableFileLeavesTheReaderUnchanged) {

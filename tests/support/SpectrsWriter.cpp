@@ -90,6 +90,15 @@ SpectrsRecord SpectrsRecord::Raw(std::uint32_t type, std::string name, std::stri
   return r;
 }
 
+SpectrsCurve TitledCurve(const std::string& title, std::vector<float> x, std::vector<std::vector<float>> layers) {
+  SpectrsCurve c;
+  for (int i = 1; i <= 9; ++i) c.Attributes.push_back(SpectrsRecord::Word("a" + std::to_string(i), 1));
+  c.Attributes.push_back(SpectrsRecord::Text("Название", title));
+  c.X = std::move(x);
+  c.Y = std::move(layers);
+  return c;
+}
+
 std::string BuildSpectrs(const SpectrsFile& file) {
   std::string out = file.Magic;
   Put32(out,

@@ -47,6 +47,10 @@ struct SpectrsFile {
   std::vector<SpectrsCurve> Curves;
 };
 
+// A curve of ten attributes whose shown text is the tenth, `title` ("<title>  Дата:"), with
+// the given points.
+SpectrsCurve TitledCurve(const std::string& title, std::vector<float> x, std::vector<std::vector<float>> layers);
+
 std::string Utf8ToUtf16Le(std::string_view utf8);
 std::string BuildSpectrs(const SpectrsFile& file);
 // Writes the container into dir; returns its full path.

@@ -8,7 +8,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/ErrorText.h"
+#include "support/FileChecks.h"
 #include "support/TempDir.h"
 #include "text/AtomicWrite.h"
 #include "text/Errors.h"
@@ -29,24 +30,11 @@ namespace varnel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildEnd;
+using test::Entries;
 using test::ErrorText;
+using test::InChild;
 using test::TempDir;
-
-// Every entry of a folder, hidden ones included, with what a regular file holds ("<link>",
-// "<folder>" otherwise).
-std::map<std::string, std::string> Entries(const std::string& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string name = e.path().filename().string();
-    if (e.is_symlink())
-      out[name] = "<link>";
-    else if (e.is_directory())
-      out[name] = "<folder>";
-    else
-      out[name] = TempDir::Read(e.path().string());
-  }
-  return out;
-}
 
 // Injects `err` at `step` for targets whose name ends with `name` (every target when empty)
 // while it lives.
@@ -54,48 +42,12 @@ class FaultAt {
  public:
   FaultAt(WriteStep step, std::string name, int err) {
     SetWriteFaultHook([=](WriteStep s, const std::string& path) {
-      const bool named = name.empty() || (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0);
+      const bool named = name.empty() || path.ends_with(name);
       return s == step && named ? err : 0;
     });
   }
   ~FaultAt() { SetWriteFaultHook({}); }
 };
-
-// How a child process ended, and what it wrote to the pipe.
-struct ChildEnd {
-  int signal = 0;  // the signal that ended it, 0 when it exited
-  int code = -1;
-  std::string said;
-};
-
-// Runs `body` in a child process; what it returns is written to the parent, then the child
-// exits with 0. Used where the fault ends the process or changes it for good.
-ChildEnd InChild(const std::function<std::string()>& body) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string said;
-    try {
-      said = body();
-    } catch (const std::exception& e) {
-      said = e.what();
-    }
-    (void)!::write(fds[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  ChildEnd end;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) end.said.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) end.signal = WTERMSIG(status);
-  if (WIFEXITED(status)) end.code = WEXITSTATUS(status);
-  return end;
-}
 
 // A folder holding an earlier set of results (Peaks.txt, Curves.txt, Fits.csv; no
 // PeaksForOrigin.txt), and the new set of four.
@@ -182,7 +134,7 @@ TEST(ReplaceFilesTogether, AnyFailureLeavesTheEarlierSetWholeAndNoTemporaryFile)
 
 TEST(ReplaceFilesTogether, AFileSizeLimitFailsTheWriteLikeAFullDisk) {
   ResultSet set;
-  const ChildEnd end = InChild([&] {
+  const ChildEnd end = InChild([&](int&) {
     InstallWriteSignalHandlers();  // SIGXFSZ ignored: the write fails instead of ending the process
     const struct rlimit limit = {8, RLIM_INFINITY};
     ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -211,7 +163,7 @@ TEST(ReplaceFilesTogether, ASignalWhileWritingRemovesTheTemporaryFilesAndOneWhil
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResultSet set;
-    const ChildEnd end = InChild([&] {
+    const ChildEnd end = InChild([&](int&) {
       InstallWriteSignalHandlers();
       const std::string name = c.name;
       const WriteStep step = c.step;
@@ -347,7 +299,7 @@ TEST_F(RewriteInPlace, AFolderThatTakesNoNewFileGetsItsFileRewrittenInPlaceUnder
 
 TEST_F(RewriteInPlace, ARewriteCutShortIsFoundOnceAtTheNextStart) {
   const std::string path = dir.Write("Peaks.txt", "old content");
-  const ChildEnd end = InChild([&] {
+  const ChildEnd end = InChild([&](int&) {
     SetWriteFaultHook([](WriteStep s, const std::string&) {
       if (s == WriteStep::CreateTemporary) return EACCES;
       if (s == WriteStep::RewriteInPlace) ::_exit(9);  // killed while the file is rewritten

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/ErrorText.h"
+#include "support/FileChecks.h"
 #include "support/Permissions.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"
@@ -20,13 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ErrorText;
+using test::ModeOf;
 using test::TempDir;
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
-  return st.st_mode;
-}
 
 struct SaveCase {
   const char* what;

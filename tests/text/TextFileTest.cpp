@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +151,32 @@ TEST(TextFileReader, NumbersReadAsFromCharsReadsThem) {
     ++compared;
   }
   EXPECT_EQ(compared, tokens.size() - 1);
+}
+
+TEST(TextFileReader, AMovedReaderGoesOnWhereItStood) {
+  test::TempDir dir;
+  const std::string file = dir.Write("pairs.txt", "1 2\r\n3 4\r\n");
+  std::string caller = "1 2\r\n3 4\r\n";
+  // A short copied text (small enough to sit inside a string object), a file, the caller's text.
+  std::vector<std::pair<const char*, std::function<TextFileReader()>>> makers;
+  makers.emplace_back("copied", [] { return TextFileReader::FromText(std::string("1 2\r\n3 4\r\n")); });
+  makers.emplace_back("file", [&] { return TextFileReader(file); });
+  makers.emplace_back("caller's", [&] { return TextFileReader::OverText(caller); });
+  for (const auto& [what, make] : makers) {
+    TextFileReader first = make();
+    EXPECT_EQ(first.ReadNumberToken(), 1) << what;
+    TextFileReader moved(std::move(first));
+    EXPECT_EQ(moved.ReadNumberToken(), 2) << what;
+    moved.SkipLine();
+    TextFileReader assigned = TextFileReader::FromText("9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9");
+    assigned.ReadNumberToken();
+    assigned = std::move(moved);
+    std::vector<double> xs, ys;
+    assigned.ReadPairs(xs, ys);
+    EXPECT_EQ(xs, std::vector<double>{3}) << what;
+    EXPECT_EQ(ys, std::vector<double>{4}) << what;
+    EXPECT_TRUE(assigned.AtEndOfFile()) << what;
+  }
 }
 
 TEST(TextFileReader, MissingFileRaisesFileNotFound) {

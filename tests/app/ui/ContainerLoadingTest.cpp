@@ -7,25 +7,15 @@
 namespace varnel::test {
 namespace {
 
-// A curve with ten attributes: its shown text is the 10th and the date label.
-SpectrsCurve Curve(const std::string& title, std::vector<float> x, std::vector<std::vector<float>> layers) {
-  SpectrsCurve c;
-  for (int i = 1; i <= 9; ++i) c.Attributes.push_back(SpectrsRecord::Word("a" + std::to_string(i), 1));
-  c.Attributes.push_back(SpectrsRecord::Text("Название", title));
-  c.X = std::move(x);
-  c.Y = std::move(layers);
-  return c;
-}
-
 using ContainerLoading = MainWindowTest;
 
 TEST_F(ContainerLoading, EveryLayerOfEveryCurveBecomesASpectrum) {
   Start();
   Open(Spectrum("first.txt", {{1, 1}, {2, 2}}));
   SpectrsFile f;
-  f.Curves.push_back(Curve("Проба 1", {300.5f, 301.f, 299.f}, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
-  f.Curves.push_back(Curve("Проба 2", {0.1f, 0.2f}, {{10, 20}}));
-  f.Curves.push_back(Curve("Без слоёв", {1, 2}, {}));
+  f.Curves.push_back(TitledCurve("Проба 1", {300.5f, 301.f, 299.f}, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+  f.Curves.push_back(TitledCurve("Проба 2", {0.1f, 0.2f}, {{10, 20}}));
+  f.Curves.push_back(TitledCurve("Без слоёв", {1, 2}, {}));
   Add(WriteSpectrs(dir, "two.spectrs", f), 2);
 
   ASSERT_EQ(chart().SeriesCount(), 5);
@@ -60,7 +50,7 @@ TEST(ContainerColors, BlackIsShiftedRedKept) {
 TEST_F(ContainerLoading, TheWhitePaletteColourBecomesAShiftedColour) {
   Start();
   SpectrsFile f;
-  f.Curves.push_back(Curve("c", {1, 2}, {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}));
+  f.Curves.push_back(TitledCurve("c", {1, 2}, {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {1, 2}}));
   Open(WriteSpectrs(dir, "five.spectrs", f), 2);
   ASSERT_EQ(chart().SeriesCount(), 5);
   EXPECT_EQ(chart().Series(0).Color(), QColor(255, 0, 0));  // red stays red in containers
@@ -71,7 +61,7 @@ TEST_F(ContainerLoading, DamagedOrMissingFilesAddNothing) {
   Start();
   Open(Spectrum("first.txt", {{1, 1}, {2, 2}}));
   SpectrsFile bad;
-  bad.Curves.push_back(Curve("c", {1, 2}, {{1, 2}}));
+  bad.Curves.push_back(TitledCurve("c", {1, 2}, {{1, 2}}));
   bad.Curves[0].Size = 1000000;  // more points than the file holds
   prompts.files.push_back(ScriptedPrompts::FileAnswer{WriteSpectrs(dir, "bad.spectrs", bad), 2});
   ErrorGuard([&] { w->N11Click(); });
@@ -88,9 +78,9 @@ TEST_F(ContainerLoading, AContainerWhoseTitlesCannotBeMadeIsRefusedWhole) {
   Open(Spectrum("first.txt", {{1, 1}, {2, 2}}));
   SpectrsFile f;
   for (int c = 0; c < 3; ++c)
-    f.Curves.push_back(Curve("Серия " + std::to_string(c), {1, 2}, {{1, 2}, {3, 4}}));
+    f.Curves.push_back(TitledCurve("Серия " + std::to_string(c), {1, 2}, {{1, 2}, {3, 4}}));
   // The fourth curve's date is 30 February.
-  f.Curves.push_back(Curve("Серия 3", {1, 2}, {{1, 2}}));
+  f.Curves.push_back(TitledCurve("Серия 3", {1, 2}, {{1, 2}}));
   f.Curves.back().Attributes.push_back(SpectrsRecord::Date("Дата съёмки", 2013, 2, 30));
   const std::string path = WriteSpectrs(dir, "bad-date.spectrs", f);
 
@@ -116,7 +106,7 @@ TEST_F(ContainerLoading, AContainerWhoseTitlesCannotBeMadeIsRefusedWhole) {
 TEST_F(ContainerLoading, ADamagedContainerSaysWhereTheDamageIs) {
   Start();
   SpectrsFile f;
-  f.Curves.push_back(Curve("c", {1, 2}, {{1, 2}}));
+  f.Curves.push_back(TitledCurve("c", {1, 2}, {{1, 2}}));
   const std::string whole = BuildSpectrs(f);
   // Cut inside the Y layer: the reader finds the damage at the point block's size check,
   // which stands right after the plug-in count.
