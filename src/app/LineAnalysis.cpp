@@ -68,6 +68,7 @@ SpectrumLines AnalyseFiniteSamples(std::span<const double> x, std::span<const do
     }
   std::vector<double> keptSearched;
   SpectrumLines kept = AnalyseSpectrumLines(fx, fy, active, tolerance, o, searched ? &keptSearched : nullptr);
+  kept.PassedOverNonFinite = true;
   for (LineResult& r : kept.Lines)
     if (r.Point >= 0) r.Point = index[static_cast<size_t>(r.Point)];
   if (searched) {
@@ -179,6 +180,16 @@ std::vector<PeakPos> FoundPeaks(const SpectrumLines& s) {
   for (const LineResult& r : s.Lines)
     if (r.Point >= 0) peaks.push_back({r.X, r.Y, r.Line, r.Flags});
   return peaks;
+}
+
+PeakIndexRec FoundPeakIndices(const SpectrumLines& s) {
+  PeakIndexRec rec;
+  for (const LineResult& r : s.Lines)
+    if (r.Point >= 0) {
+      rec.Indices.push_back(r.Point);
+      rec.Lines.push_back(r.Line);
+    }
+  return rec;
 }
 
 std::string BaselineStateText(const LineAnalysisOptions& o, const std::string& darkFile) {

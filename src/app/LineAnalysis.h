@@ -43,6 +43,7 @@ struct LineResult {
 struct SpectrumLines {
   std::vector<LineResult> Lines;  // one per line of the range, in range order
   double Noise = 0;               // the noise estimate the `weak` flag used
+  bool PassedOverNonFinite = false;  // samples that are not numbers took no part
 };
 
 // The intensities the peak search runs on: y less the dark spectrum (interpolated onto x) and
@@ -66,6 +67,8 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
 
 // The peaks of the lines that have one, as the workspace keeps them (x, y, line, flags).
 std::vector<PeakPos> FoundPeaks(const SpectrumLines& s);
+// The same peaks as points of the spectrum with their lines (the series tag left to the caller).
+PeakIndexRec FoundPeakIndices(const SpectrumLines& s);
 
 // What the baseline options do, in words, for status texts and the provenance of the files:
 // "нет", "темновой спектр FILE", "автоматическая (SNIP), ширина 1 нм", or both.

@@ -276,18 +276,20 @@ BatchResult RunBatch(const BatchSettings& given, const std::vector<std::string>&
           layer.WidenTo(y.data());
           // A damaged container may hold samples that are not numbers: they never reach a
           // peak, and a spectrum with one in a peak window is left out as a whole.
-          if (const std::string bad = NonFiniteSamplesText(setup, s, x, y); !bad.empty()) {
-            const std::string where = file + " [" + title +
-                                      (data.YValues().size() > 1 ? ", слой " + FormatInteger(static_cast<long long>(l) + 1) : "") +
-                                      "]";
-            out.skipped.push_back({where, bad});
-            if (!s.KeepGoing) {
-              stop = true;
-              break;
+          if (!AllSamplesFinite(x, y)) {
+            if (const std::string bad = NonFiniteSamplesText(setup, s, x, y); !bad.empty()) {
+              const std::string where =
+                  file + " [" + title +
+                  (data.YValues().size() > 1 ? ", слой " + FormatInteger(static_cast<long long>(l) + 1) : "") + "]";
+              out.skipped.push_back({where, bad});
+              if (!s.KeepGoing) {
+                stop = true;
+                break;
+              }
+              continue;
             }
-            continue;
+            DropNonFiniteSamples(x, y);
           }
-          DropNonFiniteSamples(x, y);
           StableOrderByX(x, y);
           out.spectra.push_back(ProcessSpectrum(s, setup, file, title, x, y));
         }

@@ -476,20 +476,16 @@ void TFrmMAIN::N14Click() {
     // The peaks of the plain search when the options are off, and every line's flags always.
     SeriesLines& kept = seriesLines_[s.Tag()];
     SpectrumLines found = AnalyseSpectrumLines(s.Xs(), s.Ys(), lines, ws.PeakTolerance, o, &kept.searched);
-    PeakIndexRec rec;
-    for (const LineResult& r : found.Lines)
-      if (r.Point >= 0) {
-        rec.Indices.push_back(r.Point);
-        rec.Lines.push_back(r.Line);
-      }
+    PeakIndexRec rec = FoundPeakIndices(found);
     rec.SeriesTag = s.Tag();
-    kept.lines = std::move(found.Lines);
     ws.PeakIndexList.push_back(std::move(rec));
-    if (const std::vector<int> bad = LinesWithNonFiniteSamples(s.Xs(), s.Ys(), lines.lambdas, ws.PeakTolerance);
-        !bad.empty()) {
-      nonFinite.push_back({s.Title(), {}});
-      for (int j : bad) nonFinite.back().lines.push_back(lines.lines[static_cast<size_t>(j)]);
-    }
+    kept.lines = std::move(found.Lines);
+    if (found.PassedOverNonFinite)
+      if (const std::vector<int> bad = LinesWithNonFiniteSamples(s.Xs(), s.Ys(), lines.lambdas, ws.PeakTolerance);
+          !bad.empty()) {
+        nonFinite.push_back({s.Title(), {}});
+        for (int j : bad) nonFinite.back().lines.push_back(lines.lines[static_cast<size_t>(j)]);
+      }
   }
   ShowLineStatus();
   // The labels and the baselines changed, the data did not.
