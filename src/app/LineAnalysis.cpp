@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "charttools/XYSeries.h"
 #include "text/NumberText.h"
+#include "text/TextFile.h"
 
 namespace varnel {
 
@@ -180,6 +182,16 @@ std::vector<PeakPos> FoundPeaks(const SpectrumLines& s) {
   for (const LineResult& r : s.Lines)
     if (r.Point >= 0) peaks.push_back({r.X, r.Y, r.Line, r.Flags});
   return peaks;
+}
+
+bool ReadDarkSpectrum(const std::string& path, LineAnalysisOptions& o) {
+  std::vector<double> x, y;
+  TextFileReader(path).ReadPairs(x, y);
+  StableOrderByX(x, y);
+  if (x.empty()) return false;
+  o.DarkX = std::move(x);
+  o.DarkY = std::move(y);
+  return true;
 }
 
 PeakIndexRec FoundPeakIndices(const SpectrumLines& s) {

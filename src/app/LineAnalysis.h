@@ -70,6 +70,11 @@ std::vector<PeakPos> FoundPeaks(const SpectrumLines& s);
 // The same peaks as points of the spectrum with their lines (the series tag left to the caller).
 PeakIndexRec FoundPeakIndices(const SpectrumLines& s);
 
+// Reads a dark spectrum (a spectrum text file) into the options, its points put in ascending
+// wavelength. False, the options unchanged, when it holds no point; raises what the reader
+// raises.
+bool ReadDarkSpectrum(const std::string& path, LineAnalysisOptions& options);
+
 // What the baseline options do, in words, for status texts and the provenance of the files:
 // "нет", "темновой спектр FILE", "автоматическая (SNIP), ширина 1 нм", or both.
 std::string BaselineStateText(const LineAnalysisOptions& o, const std::string& darkFile);

@@ -137,13 +137,13 @@ BatchSpectrum ProcessSpectrum(const BatchSettings& s, const Setup& setup, std::s
 // The dark spectrum: a spectrum text file, its points put in ascending wavelength.
 void ReadDark(const std::string& file, LineAnalysisOptions& o) {
   if (!FileExists(file)) throw BatchError(file + ": темновой спектр не найден");
+  bool read = false;
   try {
-    TextFileReader(file).ReadPairs(o.DarkX, o.DarkY);
+    read = ReadDarkSpectrum(file, o);
   } catch (const std::exception& e) {
     throw BatchError(file + ": " + e.what());
   }
-  StableOrderByX(o.DarkX, o.DarkY);
-  if (o.DarkX.empty()) throw BatchError(file + ": в темновом спектре нет ни одной точки");
+  if (!read) throw BatchError(file + ": в темновом спектре нет ни одной точки");
 }
 
 Setup ReadSetup(BatchSettings& s, FitProvenance& prov) {

@@ -65,22 +65,17 @@ void TFrmMAIN::NDarkClick() {
     dlg.filter = "Текстовые файлы (*.txt)|*.txt";
     dlg.filterIndex = 1;
     if (Prompts::Current().OpenFile(dlg)) {
-      std::vector<double> x, y;
+      std::string fault;
       try {
-        TextFileReader(dlg.fileName).ReadPairs(x, y);
+        if (!ReadDarkSpectrum(dlg.fileName, o)) fault = "в файле нет ни одной точки";
       } catch (const std::exception& e) {
-        Prompts::Current().Message(kDarkNotRead + std::string(e.what()), MessageIcon::Warning);
+        fault = e.what();
+      }
+      if (!fault.empty()) {
+        Prompts::Current().Message(kDarkNotRead + fault, MessageIcon::Warning);
         NDark->setChecked(false);
         return;
       }
-      StableOrderByX(x, y);
-      if (x.empty()) {
-        Prompts::Current().Message(std::string(kDarkNotRead) + "в файле нет ни одной точки", MessageIcon::Warning);
-        NDark->setChecked(false);
-        return;
-      }
-      o.DarkX = std::move(x);
-      o.DarkY = std::move(y);
       ws.DarkFile = dlg.fileName;
     }
   }
