@@ -12,25 +12,15 @@ class LazyWindow {
  public:
   using Maker = std::function<std::unique_ptr<T>()>;
 
-  LazyWindow() = default;
-  explicit LazyWindow(std::unique_ptr<T> made) : made_(std::move(made)) {}
-  LazyWindow& operator=(std::unique_ptr<T> made) {
-    made_ = std::move(made);
-    return *this;
-  }
   // How to build it, and what to do once it is in place (Made() then gives it); Get builds
   // it once.
   void SetMaker(Maker make, std::function<void()> then = {}) {
     make_ = std::move(make);
     then_ = std::move(then);
   }
-  // Takes a window built together with another one (its maker then has nothing to build).
-  void Adopt(std::unique_ptr<T> made) { made_ = std::move(made); }
-
   T* Get() const {
     if (!made_ && make_) {
-      std::unique_ptr<T> made = make_();
-      if (!made_) made_ = std::move(made);
+      made_ = make_();
       if (made_ && then_) then_();
     }
     return made_.get();
@@ -41,11 +31,6 @@ class LazyWindow {
   // The window when it has been built; nullptr otherwise.
   T* Made() const { return made_.get(); }
   explicit operator bool() const { return made_ || make_; }
-  void reset() {
-    made_.reset();
-    make_ = nullptr;
-    then_ = nullptr;
-  }
 
  private:
   Maker make_;

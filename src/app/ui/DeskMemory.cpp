@@ -31,15 +31,18 @@ QString Key(const QString& key, const char* field) {
   return key + "/" + field;
 }
 
-// The frame around a window's client area (title bar and borders of the window manager).
-QMargins FrameOf(const QWidget& window) {
-  const QRect inner = window.geometry(), outer = window.frameGeometry();
-  const QMargins m(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                   outer.bottom() - inner.bottom());
-  // A frame of a window manager is a few dozen pixels at most; anything else is not one.
+// A frame of a window manager is a few dozen pixels at most; anything else is not one.
+QMargins PlausibleFrame(const QMargins& m) {
   for (int side : {m.left(), m.top(), m.right(), m.bottom()})
     if (side < 0 || side > 200) return {};
   return m;
+}
+
+// The frame around a window's client area (title bar and borders of the window manager).
+QMargins FrameOf(const QWidget& window) {
+  const QRect inner = window.geometry(), outer = window.frameGeometry();
+  return PlausibleFrame(QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                 outer.right() - inner.right(), outer.bottom() - inner.bottom()));
 }
 
 class DeskWatcher : public QObject {
@@ -127,9 +130,7 @@ bool DeskMemory::RestoreWindow(QWidget& window, const QString& key) const {
     // The frame is placed within the area too, so that the title bar stays in reach.
     QMargins frame;
     const QVariantList f = settings_.value(Key(key, "frame")).toList();
-    if (f.size() == 4) frame = QMargins(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt());
-    for (int side : {frame.left(), frame.top(), frame.right(), frame.bottom()})
-      if (side < 0 || side > 200) frame = {};
+    if (f.size() == 4) frame = PlausibleFrame(QMargins(f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3].toInt()));
     // Placed by its frame: a window manager puts the frame where a window not yet shown is
     // moved to, so the window comes back where it was rather than one title bar lower.
     const QRect placed = PlaceOnScreens(saved.marginsAdded(frame), areas_);

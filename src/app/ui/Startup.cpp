@@ -202,14 +202,9 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
     auto curves = std::make_unique<TFrmCurves>(windows->Dialogs, windows->FrmMAIN->ws);
     curves->FormCreate();
     curves->CoeffTable = &windows->FrmSettings->Table;
-    windows->FrmIntervals.Adopt(std::make_unique<TFrmIntervals>(*curves));
-    curves->FrmIntervals = windows->FrmIntervals.Made();
-    curves->LineTableValues = [main = windows->FrmMAIN.get()] {
-      std::vector<std::string> values;
-      for (int row = 1; row <= main->ValueListSpectr->RowCountN(); ++row)
-        values.push_back(main->ValueListSpectr->Value(row));
-      return values;
-    };
+    windows->FrmIntervals = std::make_unique<TFrmIntervals>(*curves);
+    curves->FrmIntervals = windows->FrmIntervals.get();
+    curves->LineTableValues = [main = windows->FrmMAIN.get()] { return main->ValueListSpectr->Values(); };
     return curves;
   }, [windows, desk] { RestoreDesk(*windows, desk, DeskOwner::Curves); });
   // The settings window reads "Coeffs.txt" now, as the program starts, and writes it at exit.
@@ -224,10 +219,6 @@ std::unique_ptr<AppWindows> CreateWindows(bool show, const std::vector<std::stri
                        if (desk) windows->FrmVAH.Made()->RememberProbeOptions(&desk->Settings());
                        RestoreDesk(*windows, desk, DeskOwner::Iv);
                      });
-  w->FrmIntervals.SetMaker([windows]() -> std::unique_ptr<TFrmIntervals> {
-    windows->FrmCurves.Get();  // the ranges dialog is made with the curves window
-    return nullptr;
-  });
   w->FrmMAIN->FrmCurves = &w->FrmCurves;
   w->FrmMAIN->FrmChooser = &w->FrmChooser;
   w->FrmMAIN->FrmSettings = w->FrmSettings.get();

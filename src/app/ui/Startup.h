@@ -34,7 +34,7 @@ struct AppWindows {
   std::unique_ptr<TFrmSettings> FrmSettings;
   LazyWindow<TFrmChooser> FrmChooser;
   LazyWindow<TFrmVAH> FrmVAH;
-  LazyWindow<TFrmIntervals> FrmIntervals;
+  std::unique_ptr<TFrmIntervals> FrmIntervals;  // made with the curves window
   // The desk that keeps the windows' places as they hide (WatchDesk); a window built later
   // is watched as it is built.
   DeskMemory* WatchingDesk = nullptr;

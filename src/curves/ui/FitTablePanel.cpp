@@ -93,18 +93,6 @@ void FitTablePanel::SetRows(std::vector<FitTableRow> rows) {
   bbSaveCsv->setEnabled(!rows_.empty());
 }
 
-int FitTablePanel::ContentWidth() const {
-  // Every column but the last keeps the width SetRows fitted to its contents; the last one
-  // stretches, so its room is that of a number of the table.
-  const int last = GridFits->columnCount() - 1;
-  int w = 0;
-  for (int c = 0; c < last; ++c) w += GridFits->columnWidth(c);
-  w += std::max(GridFits->horizontalHeader()->sectionSizeHint(last),
-                GridFits->fontMetrics().horizontalAdvance("0.9999999") + 12);
-  return w + 2 * GridFits->frameWidth() + GridFits->verticalScrollBar()->sizeHint().width() +
-         layout()->contentsMargins().left() + layout()->contentsMargins().right();
-}
-
 void FitTablePanel::bbCopyClick() {
   QApplication::clipboard()->setText(QString::fromStdString(FitTableTsv(rows_, DecimalSeparator(), exclusions_)));
 }

@@ -31,9 +31,6 @@ class FitTablePanel : public QWidget {
   // With the exclusions on, a last column names the lines each fit left out (and the copied
   // text has it too).
   void SetExclusions(bool on);
-  bool Exclusions() const { return exclusions_; }
-  // The width that shows every column whole.
-  int ContentWidth() const;
   const std::vector<FitTableRow>& Rows() const { return rows_; }
 
   // Копировать: the table as TAB-separated text on the clipboard.

@@ -128,7 +128,7 @@ TEST_F(WindowLayout, EveryWindowOpensWithinTheScreen) {
       {"curves", &curves, [&] { w->N16Click(); }},
       {"temperatures", curves.FrmTemperatures.get(), [&] { curves.N14Click(); }},
       {"settings", windows->FrmSettings.get(), [&] { w->N17Click(); }},
-      {"ranges dialog", windows->FrmIntervals.get(), [&] { windows->FrmIntervals->show(); }},
+      {"ranges dialog", windows->FrmCurves->FrmIntervals, [&] { windows->FrmCurves->FrmIntervals->show(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
