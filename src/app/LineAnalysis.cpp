@@ -140,7 +140,7 @@ SpectrumLines AnalyseSpectrumLines(std::span<const double> x, std::span<const do
       continue;
     }
     const auto k = static_cast<size_t>(r.Point);
-    r.Baseline = (o.AutoBaseline ? background.At(k) : checks[j].Level) + (c.dark.empty() ? 0.0 : c.dark[k]);
+    r.Baseline = background.At(k) + (c.dark.empty() ? 0.0 : c.dark[k]);
     if (o.RefinePeaks) {
       const PeakVertex v = GaussianPeakVertex(x, used, r.Point);
       r.X = v.x;

@@ -13,6 +13,14 @@ namespace {
 constexpr double kBroadFactor = 1.5;  // width against the median width of the clean peaks
 constexpr double kWeakNoises = 3;     // height against the noise
 constexpr size_t kFewestAboveHalf = 3;  // samples above half height for the width by crossings
+
+// The largest value of y, undefined values (NaN) aside; NaN when y holds no points.
+double LargestValue(std::span<const double> y) {
+  double top = -std::numeric_limits<double>::infinity();
+  for (double v : y)
+    if (v > top) top = v;
+  return y.empty() ? std::numeric_limits<double>::quiet_NaN() : top;
+}
 }  // namespace
 
 PeakVertex GaussianPeakVertex(std::span<const double> x, std::span<const double> y, int p) {
@@ -63,12 +71,6 @@ CheckBuffers& Buffers() {
 
 }  // namespace
 
-double LargestValue(std::span<const double> y) {
-  double top = -std::numeric_limits<double>::infinity();
-  for (double v : y)
-    if (v > top) top = v;
-  return y.empty() ? std::numeric_limits<double>::quiet_NaN() : top;
-}
 
 double PeakHalfWidth(std::span<const double> x, std::span<const double> y, int p, double base) {
   const long n = static_cast<long>(std::min(x.size(), y.size()));
@@ -113,7 +115,7 @@ void CheckLines(const LineCheckInput& in, std::span<const int> peaks, std::span<
   const std::span<const double> x = in.x.first(n), y = in.searched.first(n), measured = in.measured.first(n);
   const size_t lines = std::min({peaks.size(), lambdas.size(), out.size()});
   // The largest measured value, looked for only when a peak has a flat top that could be it.
-  double top = in.measuredTop;
+  double top = std::numeric_limits<double>::quiet_NaN();
   auto highest = [&] {
     if (std::isnan(top)) top = LargestValue(measured);
     return top;
@@ -149,7 +151,6 @@ void CheckLines(const LineCheckInput& in, std::span<const int> peaks, std::span<
     const bool flat = (k > 0 && measured[k - 1] == measured[k]) || (k + 1 < n && measured[k + 1] == measured[k]);
     if (flat && measured[k] == highest()) c.Flags |= kLineSaturated;
     const double base = in.level ? in.level->At(k) : 0.0;
-    c.Level = base;
     c.Height = y[k] - base;
     if (!(c.Height > kWeakNoises * in.noise)) c.Flags |= kLineWeak;
     // A flank sample is no peak and has no width of its own.

@@ -36,23 +36,17 @@ PeakVertex GaussianPeakVertex(std::span<const double> x, std::span<const double>
 // make the width anything from one to two widths.
 double PeakHalfWidth(std::span<const double> x, std::span<const double> y, int p, double base = 0);
 
-// The largest value of y, undefined values (NaN) aside; NaN when y holds no points.
-double LargestValue(std::span<const double> y);
-
 // What the flags are judged on, for one spectrum.
 struct LineCheckInput {
   std::span<const double> x;         // wavelengths, ascending
   std::span<const double> searched;  // the intensities the peak search ran on
   std::span<const double> measured;  // intensities as measured: saturation is judged here
-  // The largest measured intensity; NaN: found here (LargestValue), when a flat top needs it.
-  double measuredTop = std::numeric_limits<double>::quiet_NaN();
   const SpectrumBackground* level = nullptr;  // the baseline under `searched` (null: 0)
   double noise = 0;                           // standard deviation of the noise
 };
 
 struct LineCheck {
   std::uint32_t Flags = 0;
-  double Level = 0;  // the baseline under the peak sample (0 without one)
   double Height = std::numeric_limits<double>::quiet_NaN();  // above the baseline, at the peak sample
   double Width = std::numeric_limits<double>::quiet_NaN();   // at half height, nm (not for an edge)
 };

@@ -10,16 +10,17 @@ void LoadLineTableFile(const std::string& path, std::vector<std::string>& values
   values.clear();
   if (!FileExists(path)) return;
   try {
-    ParseLineTableText(ReadWholeFile(path), values);
+    const FileBytes bytes = ReadFileBytes(path);
+    ParseLineTableText(bytes.Text(), values);
   } catch (EInOutError& e) {
     e.SetFile(path);
     throw;
   }
 }
 
-void ParseLineTableText(std::string text, std::vector<std::string>& values) {
+void ParseLineTableText(std::string_view text, std::vector<std::string>& values) {
   values.clear();
-  TextFileReader f = TextFileReader::FromText(std::move(text));
+  TextFileReader f = TextFileReader::OverText(text);
   while (!f.AtEndOfFile()) {
     const double v = f.ReadNumberToken();
     f.SkipLine();

@@ -1,6 +1,7 @@
 #pragma once
 // The line table file: one wavelength per line, in table order.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnel {
@@ -12,7 +13,7 @@ namespace varnel {
 void LoadLineTableFile(const std::string& path, std::vector<std::string>& values);
 
 // The same for the file's bytes already in memory.
-void ParseLineTableText(std::string text, std::vector<std::string>& values);
+void ParseLineTableText(std::string_view text, std::vector<std::string>& values);
 
 // Writes each value text unchanged, one per line.
 void SaveLineTableFile(const std::string& path, const std::vector<std::string>& values);
