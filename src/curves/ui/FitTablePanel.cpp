@@ -12,6 +12,7 @@
 
 #include "platform/Commands.h"
 #include "platform/Prompts.h"
+#include "platform/ResultGrid.h"
 #include "platform/SaveDialogs.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
@@ -34,14 +35,8 @@ FitTablePanel::FitTablePanel(FileDialogState& dataDialog, QWidget* parent)
   csvDialog_.overwritePrompt = true;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  GridFits = new QTableWidget(this);
-  GridFits->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GridFits->setSelectionBehavior(QAbstractItemView::SelectRows);
-  GridFits->verticalHeader()->setVisible(false);
-  GridFits->verticalHeader()->setDefaultSectionSize(GridFits->fontMetrics().height() + 6);
-  GridFits->setWordWrap(false);
-  SetHeader();
-  GridFits->horizontalHeader()->setStretchLastSection(true);
+  GridFits = MakeResultGrid(this);
+  SetGridHeader(*GridFits, FitTableHeader(exclusions_));
   // The header and a row at least; more rows and wide columns scroll within the window.
   GridFits->setMinimumHeight(GridFits->horizontalHeader()->sizeHint().height() +
                              GridFits->verticalHeader()->defaultSectionSize() + 2 * GridFits->frameWidth() + 2);
@@ -61,18 +56,10 @@ FitTablePanel::FitTablePanel(FileDialogState& dataDialog, QWidget* parent)
   SetRows({});
 }
 
-void FitTablePanel::SetHeader() {
-  const std::vector<std::string>& header = FitTableHeader(exclusions_);
-  GridFits->setColumnCount(static_cast<int>(header.size()));
-  QStringList captions;
-  for (const std::string& h : header) captions << QString::fromStdString(h);
-  GridFits->setHorizontalHeaderLabels(captions);
-}
-
 void FitTablePanel::SetExclusions(bool on) {
   if (on == exclusions_) return;
   exclusions_ = on;
-  SetHeader();
+  SetGridHeader(*GridFits, FitTableHeader(exclusions_));
   SetRows(std::move(rows_));
 }
 
@@ -82,11 +69,8 @@ void FitTablePanel::SetRows(std::vector<FitTableRow> rows) {
   const char sep = DecimalSeparator();
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     const std::vector<std::string> cells = FitTableCells(rows_[static_cast<size_t>(r)], kShownDigits, sep, exclusions_);
-    for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
-      item->setTextAlignment(Qt::AlignVCenter | (IsTextColumn(c) ? Qt::AlignLeft : Qt::AlignRight));
-      GridFits->setItem(r, c, item);
-    }
+    for (int c = 0; c < static_cast<int>(cells.size()); ++c)
+      GridFits->setItem(r, c, ResultCell(cells[static_cast<size_t>(c)], IsTextColumn(c)));
   }
   GridFits->resizeColumnsToContents();
   bbCopy->setEnabled(!rows_.empty());
@@ -99,14 +83,8 @@ void FitTablePanel::bbCopyClick() {
 
 void FitTablePanel::bbSaveCsvClick() {
   if (rows_.empty()) return;
-  csvDialog_.fileName = "Fits.csv";
-  if (csvDialog_.folder.empty()) csvDialog_.folder = dataDialog_.folder;
-  if (!Prompts::Current().SaveFile(csvDialog_)) {
-    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
-    return;
-  }
-  const FitProvenance prov = Provenance ? Provenance() : FitProvenance{};
-  WriteFileAtomic(csvDialog_.fileName, FitTableCsv(prov, rows_));
+  SaveTextAs(csvDialog_, dataDialog_, "Fits.csv",
+             [this] { return FitTableCsv(Provenance ? Provenance() : FitProvenance{}, rows_); });
 }
 
 }  // namespace varnel

@@ -45,7 +45,6 @@ class FitTablePanel : public QWidget {
   FileDialogState csvDialog_;
   std::vector<FitTableRow> rows_;
   bool exclusions_ = false;
-  void SetHeader();
 };
 
 }  // namespace varnel

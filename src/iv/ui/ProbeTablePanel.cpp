@@ -11,6 +11,7 @@
 
 #include "charttools/SeriesFileNames.h"
 #include "platform/Commands.h"
+#include "platform/ResultGrid.h"
 #include "platform/SaveDialogs.h"
 #include "text/NumberText.h"
 #include "text/TextFile.h"
@@ -33,18 +34,8 @@ ProbeTablePanel::ProbeTablePanel(FileDialogState& dataDialog, QWidget* parent)
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  GridProbe = new QTableWidget(this);
-  GridProbe->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GridProbe->setSelectionBehavior(QAbstractItemView::SelectRows);
-  GridProbe->verticalHeader()->setVisible(false);
-  GridProbe->verticalHeader()->setDefaultSectionSize(GridProbe->fontMetrics().height() + 6);
-  GridProbe->setWordWrap(false);
-  const std::vector<std::string> header = ProbeTableHeader();
-  GridProbe->setColumnCount(static_cast<int>(header.size()));
-  QStringList captions;
-  for (const std::string& h : header) captions << QString::fromStdString(h);
-  GridProbe->setHorizontalHeaderLabels(captions);
-  GridProbe->horizontalHeader()->setStretchLastSection(true);
+  GridProbe = MakeResultGrid(this);
+  SetGridHeader(*GridProbe, ProbeTableHeader());
   layout->addWidget(GridProbe);
 
   auto* buttons = new QHBoxLayout;
@@ -71,9 +62,7 @@ void ProbeTablePanel::SetRows(std::vector<ProbeTableRow> rows) {
     const ProbeTableRow& row = rows_[static_cast<size_t>(r)];
     const std::vector<std::string> cells = ProbeTableCells(row, kShownDigits, sep);
     for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(cells[static_cast<size_t>(c)]));
-      const bool text = c == 0 || c == last;
-      item->setTextAlignment(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+      QTableWidgetItem* item = ResultCell(cells[static_cast<size_t>(c)], c == 0 || c == last);
       // A curve without a result shows its reason in red.
       if (!row.Result && c == last) item->setForeground(QColor(170, 0, 0));
       GridProbe->setItem(r, c, item);
@@ -94,14 +83,10 @@ void ProbeTablePanel::bbCopyClick() {
 
 void ProbeTablePanel::Save(FileDialogState& dialog, const char* name, bool json) {
   if (rows_.empty()) return;
-  dialog.fileName = name;
-  if (dialog.folder.empty()) dialog.folder = dataDialog_.folder;
-  if (!Prompts::Current().SaveFile(dialog)) {
-    Prompts::Current().Message(kNotSaved, MessageIcon::Information);
-    return;
-  }
-  const ProbeProvenance prov = Provenance ? Provenance() : ProbeProvenance{};
-  WriteFileAtomic(dialog.fileName, json ? ProbeTableJson(prov, rows_) : ProbeTableCsv(prov, rows_));
+  SaveTextAs(dialog, dataDialog_, name, [this, json] {
+    const ProbeProvenance prov = Provenance ? Provenance() : ProbeProvenance{};
+    return json ? ProbeTableJson(prov, rows_) : ProbeTableCsv(prov, rows_);
+  });
 }
 
 void ProbeTablePanel::bbSaveCsvClick() {
