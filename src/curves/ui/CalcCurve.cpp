@@ -133,9 +133,7 @@ void TFrmCurves::FormCreate() {
 
 void TFrmCurves::ClearCurves() {
   ChartCurves->RemoveAllSeries();
-  lines_.clear();
-  flags_.clear();
-  spectrumOf_.clear();
+  curves_.clear();
   fits_.clear();
   ChartCurves->Repaint();
   FitsChanged();
@@ -161,23 +159,21 @@ bool TFrmCurves::RecalcTemperarureCurves() {
       return static_cast<size_t>(i) < f.size() && f[static_cast<size_t>(i)] != 0;
     };
     s.AddPoints(std::move(curve.x), std::move(curve.y));
-    lines_[&s] = std::move(curve.line);
-    flags_[&s] = std::move(curve.flags);
-    spectrumOf_[&s] = number;
+    curves_[&s] = CurveOrigin{std::move(curve.line), std::move(curve.flags), number};
   }
   return true;
 }
 
 const std::vector<int>& TFrmCurves::LinesOf(const ChartSeries& series) const {
   static const std::vector<int> kNone;
-  const auto it = lines_.find(&series);
-  return it == lines_.end() ? kNone : it->second;
+  const auto it = curves_.find(&series);
+  return it == curves_.end() ? kNone : it->second.lines;
 }
 
 const std::vector<std::uint32_t>& TFrmCurves::FlagsOf(const ChartSeries& series) const {
   static const std::vector<std::uint32_t> kNone;
-  const auto it = flags_.find(&series);
-  return it == flags_.end() ? kNone : it->second;
+  const auto it = curves_.find(&series);
+  return it == curves_.end() ? kNone : it->second.flags;
 }
 
 std::string TFrmCurves::PointToolTip(QPoint pos) const {
@@ -327,8 +323,8 @@ void TFrmCurves::AddFitLine(const ChartSeries& curve, XYSeries&& line, std::uint
   std::optional<FitTableRow> row;
   if (first <= last) {
     int number = 0;
-    if (const auto it = spectrumOf_.find(&curve); it != spectrumOf_.end()) {
-      number = it->second;
+    if (const auto it = curves_.find(&curve); it != curves_.end()) {
+      number = it->second.spectrum;
     } else {  // a curve not made from the peaks: its place among the curves
       for (int i = 0; i < ChartCurves->SeriesCount() && &ChartCurves->Series(i) != &curve; ++i)
         number += ChartCurves->Series(i).IsFastLine() ? 0 : 1;
@@ -430,9 +426,7 @@ void TFrmCurves::ChartCurvesClickSeries(int seriesIndex, Qt::MouseButton button)
   if (button != Qt::RightButton) return;
   if (seriesIndex < 0 || seriesIndex >= ChartCurves->SeriesCount()) return;
   const ChartSeries* gone = &ChartCurves->Series(seriesIndex);
-  lines_.erase(gone);
-  flags_.erase(gone);
-  spectrumOf_.erase(gone);
+  curves_.erase(gone);
   fits_.erase(gone);
   ChartCurves->RemoveSeries(seriesIndex);
   ChartCurves->Repaint();

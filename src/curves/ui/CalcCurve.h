@@ -150,13 +150,17 @@ class TFrmCurves : public QMainWindow {
   SaveDialogs& dialogs_;
   const Workspace& ws_;
   std::unique_ptr<ChartTracer> tracer_;
-  // Chart series do not keep line numbers: the lines of each curve's points live here, by
-  // series, for the export that aligns the curves by line.
-  std::unordered_map<const ChartSeries*, std::vector<int>> lines_;
-  std::unordered_map<const ChartSeries*, std::vector<std::uint32_t>> flags_;
-  // The number (from 1) of each curve's spectrum in the peaks list, and the table row of each
-  // fit line; entries of removed series are dropped when the table is rebuilt.
-  std::unordered_map<const ChartSeries*, int> spectrumOf_;
+  // What chart series do not keep, per curve made from the peaks: the line and the flags of
+  // each point (for the fits that leave lines out and the export that aligns the curves by
+  // line) and the number (from 1) of its spectrum in the peaks list.
+  struct CurveOrigin {
+    std::vector<int> lines;
+    std::vector<std::uint32_t> flags;
+    int spectrum = 0;
+  };
+  std::unordered_map<const ChartSeries*, CurveOrigin> curves_;
+  // The table row of each fit line; entries of removed series are dropped when the table is
+  // rebuilt.
   mutable std::unordered_map<const ChartSeries*, FitTableRow> fits_;
 };
 
