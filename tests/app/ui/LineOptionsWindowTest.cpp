@@ -42,6 +42,17 @@ class LineOptions : public MainWindowTest {
   }
 };
 
+// The commands are reached through their menus, also those put among the older ones.
+TEST_F(LineOptions, TheMenuCommandsRunTheirHandlers) {
+  w->NRefinePeaks->trigger();
+  EXPECT_EQ(w->StatusMain->PanelText(3), "вершина пика по трём точкам");
+  prompts.files.push_back(std::nullopt);
+  w->NLinesCsv->trigger();
+  EXPECT_EQ(prompts.LastMessage(), "Сохранение не произведено!");
+  w->NAutoBaseline->trigger();
+  EXPECT_TRUE(w->ws.LineOptions.AutoBaseline);
+}
+
 TEST_F(LineOptions, OffAtStartTheyChangeNothing) {
   for (QAction* a : {w->NDark, w->NAutoBaseline, w->NShowBaseline, w->NRefinePeaks}) {
     EXPECT_TRUE(a->isCheckable());
