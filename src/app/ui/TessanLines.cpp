@@ -256,9 +256,20 @@ void TFrmMAIN::DrawBaselines(QPainter& p) {
 // ---- Lines.csv ----
 
 void TFrmMAIN::NLinesCsvClick() {
-  if (ws.CurvePeaksList.empty() || seriesLines_.empty()) return;
-  Dialogs.SaveDataDialog.fileName = "Lines.csv";
-  if (!Prompts::Current().SaveFile(Dialogs.SaveDataDialog)) {
+  if (ws.CurvePeaksList.empty() || seriesLines_.empty()) {
+    Prompts::Current().Message(kNoPeakData, MessageIcon::Information);
+    return;
+  }
+  // The data dialog's folder, with a title and file type of its own.
+  FileDialogState dlg = Dialogs.SaveDataDialog;
+  dlg.title = "Сохранить линии как";
+  dlg.filter = "CSV (*.csv)|*.csv";
+  dlg.defaultExt = "*.csv";
+  dlg.filterIndex = 1;
+  dlg.fileName = "Lines.csv";
+  const bool chosen = Prompts::Current().SaveFile(dlg);
+  Dialogs.SaveDataDialog.folder = dlg.folder;
+  if (!chosen) {
     Prompts::Current().Message(kNotSavedText, MessageIcon::Information);
     return;
   }
@@ -287,7 +298,7 @@ void TFrmMAIN::NLinesCsvClick() {
       spectra.push_back(std::move(f));
     }
   }
-  WriteFileAtomic(Dialogs.SaveDataDialog.fileName, LinesCsv(prov, spectra));
+  WriteFileAtomic(dlg.fileName, LinesCsv(prov, spectra));
 }
 
 }  // namespace varnel

@@ -53,6 +53,12 @@ TEST_F(LineOptions, TheMenuCommandsRunTheirHandlers) {
   EXPECT_TRUE(w->ws.LineOptions.AutoBaseline);
 }
 
+TEST_F(LineOptions, LinesCsvWithoutPeaksSaysSo) {
+  w->N12Click();
+  w->NLinesCsvClick();
+  EXPECT_EQ(prompts.LastMessage(), "Отсутствуют данные пиков");
+}
+
 TEST_F(LineOptions, OffAtStartTheyChangeNothing) {
   for (QAction* a : {w->NDark, w->NAutoBaseline, w->NShowBaseline, w->NRefinePeaks}) {
     EXPECT_TRUE(a->isCheckable());
